@@ -1,0 +1,50 @@
+#pragma once
+
+// What the engine offers the application code it loads (data/app.so). The engine calls the
+// application's entry with an AppHost once the Qt runtime runs and the plug-ins are registered;
+// everything the application builds goes inside `view()`.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+class QWidget;
+
+namespace vantrel {
+
+struct VersionInfo {
+    std::string version;     // "1.0.1"
+    std::string buildNumber; // empty for this product
+};
+
+class AppHost {
+public:
+    virtual ~AppHost() = default;
+
+    // The engine's view: the application's root widget goes inside it.
+    virtual QWidget* view() = 0;
+    // The command-line arguments handed to the engine, as UTF-8.
+    virtual const std::vector<std::string>& arguments() const = 0;
+
+    // Sends `method` with JSON `arguments` to the plug-in listening on `channel`. The reply comes
+    // later on the GUI thread: ok and the result as JSON text, or not ok and an error text.
+    using Reply = std::function<void(bool ok, const std::string& resultOrError)>;
+    virtual void invokeMethod(const std::string& channel, const std::string& method,
+                              const std::string& argumentsJson, Reply reply) = 0;
+
+    // The version-information service.
+    virtual VersionInfo versionInfo() const = 0;
+    // The application-support folder service: one folder of this application for the signed-in
+    // user (Brellix/vantrel inside the platform's per-user application data folder).
+    virtual QString applicationSupportFolder() const = 0;
+};
+
+} // namespace vantrel
+
+// The application's default entry, exported by data/app.so under this name.
+#define VANTREL_APP_ENTRY_NAME "vantrel_app_main"
+extern "C" {
+using VantrelAppEntry = void (*)(vantrel::AppHost* host);
+}

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the normal build, the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the Windows host cross-built and run under Wine, and the format check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh
+
+jobs=$(nproc)
+status=0
+step() { echo; echo "=== $*"; }
+
+step "Format check"
+if ! git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror; then
+    echo "Run: git ls-files '*.cpp' '*.h' | xargs clang-format -i"
+    status=1
+fi
+
+step "Build and test"
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs" || status=1
+
+step "Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --preset asan -j "$jobs" -LE no-sanitizer || status=1
+
+if [ -x scripts/test-win64.sh ]; then
+    step "Windows host under Wine"
+    scripts/test-win64.sh || status=1
+fi
+
+exit $status
