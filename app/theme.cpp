@@ -16,7 +16,7 @@ const ColorScheme& ColorScheme::light() {
 const ColorScheme& ColorScheme::dark() {
     static const ColorScheme scheme = [] {
         ColorScheme s;
-        s.dark = true;
+        s.isDark = true;
         s.surface = QColor(0x12, 0x13, 0x18);
         s.onSurface = QColor(0xE3, 0xE1, 0xE9);
         s.error = QColor(0xFF, 0xB4, 0xAB);

@@ -9,7 +9,7 @@
 
 // The two colour schemes of the application, with every Material Design 3 role.
 struct ColorScheme {
-    bool dark = false;
+    bool isDark = false;
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
     QColor primaryFixed, primaryFixedDim, onPrimaryFixed, onPrimaryFixedVariant;
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
