@@ -73,7 +73,8 @@ public:
 
     // The widget painting right now, or null outside a paint.
     const QWidget* painting() const {
-        return _widget && _widget->paintingActive() ? _widget.data() : nullptr;
+        return _widget && _widget->testAttribute(Qt::WA_WState_InPaintEvent) ? _widget.data()
+                                                                             : nullptr;
     }
 
 protected:
