@@ -17,7 +17,9 @@ constexpr std::size_t none = std::string_view::npos;
 // The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes there are not one.
 // Overlong forms, surrogates and code points above U+10FFFF are not well-formed.
 std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
     const unsigned char lead = byte(at);
     if (lead < 0x80) {
         return 1;
@@ -118,6 +120,10 @@ std::string upperHex(std::uint32_t value, int digits) {
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 int hexValue(char c) {
@@ -464,9 +470,16 @@ private:
         if (lead < 0x20 || lead == 0x7F) {
             return "U+" + upperHex(lead, 4);
         }
-        const std::size_t length = std::max<std::size_t>(utf8SequenceLength(_text, _at), 1);
         if (lead == '\'') {
             return "\"'\"";
+        }
+        // A word such as True or NaN is shown whole.
+        std::size_t length = std::max<std::size_t>(utf8SequenceLength(_text, _at), 1);
+        if (isLetter(static_cast<char>(lead))) {
+            while (_at + length < _text.size() &&
+                   (isLetter(_text[_at + length]) || isDigit(_text[_at + length]))) {
+                ++length;
+            }
         }
         return "'" + std::string(_text.substr(_at, length)) + "'";
     }
@@ -521,7 +534,9 @@ void appendEscape(std::string& out, unsigned char c) {
 
 // Whether the three bytes at `at` are the generalised UTF-8 form of a lone surrogate half.
 bool isHeldSurrogate(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
     return text.size() - at >= 3 && byte(at) == 0xED && byte(at + 1) >= 0xA0 &&
            byte(at + 1) <= 0xBF && (byte(at + 2) & 0xC0) == 0x80;
 }
@@ -530,7 +545,9 @@ void writeString(std::string& out, std::string_view text) {
     out.push_back('"');
     std::size_t runStart = 0;
     std::size_t at = 0;
-    const auto flush = [&] { out.append(text, runStart, at - runStart); };
+    const auto flush = [&] {
+        out.append(text, runStart, at - runStart);
+    };
     while (at < text.size()) {
         const auto c = static_cast<unsigned char>(text[at]);
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
@@ -662,8 +679,7 @@ TextPosition textPosition(std::string_view text, std::size_t offset) {
     const std::string_view before = text.substr(0, offset);
     const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
     const std::size_t lastBreak = before.rfind('\n');
-    const std::string_view lineText =
-        lastBreak == none ? before : before.substr(lastBreak + 1);
+    const std::string_view lineText = lastBreak == none ? before : before.substr(lastBreak + 1);
     const auto characters =
         static_cast<std::size_t>(std::count_if(lineText.begin(), lineText.end(), [](char c) {
             return (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -68,8 +68,7 @@ Error mismatch(const Path& path, const std::string& expected, const Json& found)
 Result<const Json*> member(const Json& object, const Path& path, std::string_view name) {
     const auto found = object.find(name);
     if (found == object.end()) {
-        return Error{"at " + path.name() + ": the member \"" + std::string(name) +
-                     "\" is missing"};
+        return Error{"at " + path.name() + ": the member \"" + std::string(name) + "\" is missing"};
     }
     return &*found;
 }
@@ -207,9 +206,8 @@ Result<Schedule> Schedule::fromMap(const nlohmann::ordered_json& map, const std:
         if (!seconds) {
             return seconds.error();
         }
-        schedule._timers.push_back(std::make_shared<Timer>(std::move(name).value(),
-                                                           minutes.value(), seconds.value(),
-                                                           clock));
+        schedule._timers.push_back(std::make_shared<Timer>(std::move(name).value(), minutes.value(),
+                                                           seconds.value(), clock));
     }
     return schedule;
 }

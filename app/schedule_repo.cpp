@@ -30,7 +30,9 @@ QString toQString(std::string_view text) {
     QString out;
     std::size_t runStart = 0;
     std::size_t at = 0;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
     while (at < text.size()) {
         if (byte(at) == 0xED && text.size() - at >= 3 && byte(at + 1) >= 0xA0 &&
             (byte(at + 2) & 0xC0) == 0x80) {
@@ -250,10 +252,12 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
 
 template <typename T> Pending<T> ScheduleRepo::_enqueue(std::function<Result<T>()> operation) {
     Pending<T> pending;
-    _queue.push_back([pending, operation = std::move(operation)] { pending.complete(operation()); });
+    _queue.push_back(
+        [pending, operation = std::move(operation)] { pending.complete(operation()); });
     if (!_scheduled) {
         _scheduled = true;
-        QMetaObject::invokeMethod(&_context, [this] { _runNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
     }
     return pending;
 }
@@ -269,6 +273,7 @@ void ScheduleRepo::_runNext() {
     operation();
     if (!_queue.empty() && !_scheduled) {
         _scheduled = true;
-        QMetaObject::invokeMethod(&_context, [this] { _runNext(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
     }
 }
