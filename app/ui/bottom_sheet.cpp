@@ -140,7 +140,8 @@ void BottomSheet::finishAnimation() {
 QRect BottomSheet::_panelGeometry() const {
     const int width = std::min(this->width(), maxPanelWidth);
     const int least = this->height() * 9 / 16;
-    const int wanted = _content->sizeHint().height();
+    const int wanted = std::max({_content->sizeHint().height(),
+                                 _content->minimumSizeHint().height(), _content->minimumHeight()});
     const int height = std::min(this->height(), std::max(least, wanted));
     return {(this->width() - width) / 2, this->height() - height, width, height};
 }
@@ -214,7 +215,11 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
         if (_isBehind(watched)) {
-            if (event->type() == QEvent::KeyPress) {
+            // A press that reaches the page rather than the dimmed layer over it still counts
+            // as a click on the dimmed page.
+            if (event->type() == QEvent::MouseButtonPress) {
+                dismiss();
+            } else if (event->type() == QEvent::KeyPress) {
                 focusNextPrevChild(true);
             }
             return true;
