@@ -1,0 +1,78 @@
+#include <memory>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QPixmap>
+#include <QTextStream>
+#include <QWidget>
+
+#include "gallery.h"
+#include "icons.h"
+#include "theme.h"
+
+// Renders the registered pages in the light and the dark theme to <out>/<page>-light.png and
+// <out>/<page>-dark.png. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the application's widgets to PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(
+        QStringLiteral("out"), QStringLiteral("Folder for the images."), QStringLiteral("folder"),
+        QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the pages."));
+    parser.addOption(outOption);
+    parser.addOption(listOption);
+    parser.addPositionalArgument(QStringLiteral("pages"),
+                                 QStringLiteral("Pages to render (all when none is named)."));
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (parser.isSet(listOption)) {
+        for (const auto& [name, page] : galleryPages()) {
+            out << name << '\n';
+        }
+        return 0;
+    }
+    QStringList names = parser.positionalArguments();
+    if (names.isEmpty()) {
+        for (const auto& [name, page] : galleryPages()) {
+            names << name;
+        }
+    }
+    const QDir folder(parser.value(outOption));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        err << "Cannot create " << folder.path() << '\n';
+        return 1;
+    }
+
+    loadIconFont();
+    const MaterialTheme material(TextTheme::fromBase(QApplication::font()));
+    int status = 0;
+    for (const QString& name : names) {
+        const auto found = galleryPages().find(name);
+        if (found == galleryPages().end()) {
+            err << "No page named " << name << '\n';
+            status = 1;
+            continue;
+        }
+        for (const bool dark : {false, true}) {
+            applyTheme(dark ? material.dark() : material.light());
+            std::unique_ptr<QWidget> widget(found->second.create());
+            widget->resize(found->second.size);
+            widget->show();
+            QApplication::processEvents();
+            const QString file = folder.filePath(
+                name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            if (!widget->grab().save(file)) {
+                err << "Cannot write " << file << '\n';
+                status = 1;
+            } else {
+                out << file << '\n';
+            }
+        }
+    }
+    return status;
+}
