@@ -143,6 +143,8 @@ void SummaryViewTest::rowsKeepWhatTheyReadUntilRebuilt() {
     f.schedule.start();
     f.clock.advance(10s);
     f.show();
+    QAbstractItemModelTester tester(f.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
     QCOMPARE(f.elapsed(0), "00:10");
 
