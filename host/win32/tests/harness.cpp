@@ -130,6 +130,9 @@ bool operator==(const RECT& left, const RECT& right) {
 
 // Runs every test whose name contains one of the arguments, or every test without arguments.
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--launch-host") == 0) {
+        return harness::LaunchHost(std::strcmp(argv[2], "debug") == 0);
+    }
     int passed = 0;
     int failed = 0;
     for (const harness::Test& test : harness::Tests()) {

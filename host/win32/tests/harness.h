@@ -52,6 +52,10 @@ unsigned ExpectedDpi();
 // The folder of the test program, which holds vantrel.exe and the DLLs beside it.
 std::wstring ProgramFolder();
 
+// The test program's helper mode, "--launch-host plain|debug": started by a test without a console,
+// it starts vantrel.exe in turn, under its own debugger for "debug", and returns its exit code.
+int LaunchHost(bool underDebugger);
+
 // Dispatches this thread's messages until `done` holds or `timeout` has passed; true if it held.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));

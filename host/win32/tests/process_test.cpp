@@ -73,10 +73,19 @@ std::wstring TemporaryFolder() {
     return folder;
 }
 
+std::wstring HostProgram() {
+    return harness::ProgramFolder() + L"\\vantrel.exe";
+}
+
+// How vantrel.exe is started: by this console program, or by a helper without a console, with or
+// without a debugger attached.
+enum class Launch { FromConsole, WithoutConsole, WithoutConsoleUnderDebugger };
+
 // Starts vantrel.exe with `arguments` after its name and the test engine's switches in its
 // environment, waits for it to end and collects its exit code, its standard error and the log.
 Run RunHost(const std::wstring& arguments,
-            const std::vector<std::pair<const wchar_t*, const wchar_t*>>& switches) {
+            const std::vector<std::pair<const wchar_t*, const wchar_t*>>& switches,
+            Launch launch = Launch::FromConsole) {
     const std::wstring folder = TemporaryFolder();
     const std::wstring logPath = folder + L"\\engine.log";
     const std::wstring errorPath = folder + L"\\stderr.txt";
@@ -97,15 +106,24 @@ Run RunHost(const std::wstring& arguments,
     startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = errorFile;
 
-    const std::wstring program = harness::ProgramFolder() + L"\\vantrel.exe";
+    std::wstring program = HostProgram();
     std::wstring commandLine = L"\"" + program + L"\"";
+    DWORD flags = 0;
+    if (launch != Launch::FromConsole) {
+        wchar_t self[MAX_PATH] = {};
+        ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+        program = self;
+        commandLine = L"\"" + program + L"\" --launch-host " +
+                      (launch == Launch::WithoutConsoleUnderDebugger ? L"debug" : L"plain");
+        flags = DETACHED_PROCESS;
+    }
     if (!arguments.empty()) {
         commandLine += L" " + arguments;
     }
     PROCESS_INFORMATION process{};
     Run run;
-    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                         nullptr, &startup, &process) != FALSE) {
+    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags,
+                         nullptr, nullptr, &startup, &process) != FALSE) {
         run.finished = ::WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
         if (!run.finished) {
             ::TerminateProcess(process.hProcess, 99);
@@ -150,6 +168,77 @@ std::string Rect(const RECT& rect) {
 }
 
 } // namespace
+
+int harness::LaunchHost(bool underDebugger) {
+    const std::wstring program = HostProgram();
+    std::wstring commandLine = L"\"" + program + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                         DETACHED_PROCESS | (underDebugger ? DEBUG_ONLY_THIS_PROCESS : 0), nullptr,
+                         nullptr, &startup, &process) == FALSE) {
+        return 98;
+    }
+    DWORD exitCode = 99;
+    if (underDebugger) {
+        // A debugger that lets the program run: its own exceptions go back to it unhandled.
+        bool initialBreakpoint = true;
+        DEBUG_EVENT event{};
+        while (::WaitForDebugEvent(&event, 30000) != FALSE) {
+            DWORD status = DBG_CONTINUE;
+            switch (event.dwDebugEventCode) {
+            case CREATE_PROCESS_DEBUG_EVENT:
+                ::CloseHandle(event.u.CreateProcessInfo.hFile);
+                break;
+            case LOAD_DLL_DEBUG_EVENT:
+                ::CloseHandle(event.u.LoadDll.hFile);
+                break;
+            case EXCEPTION_DEBUG_EVENT:
+                if (initialBreakpoint &&
+                    event.u.Exception.ExceptionRecord.ExceptionCode == EXCEPTION_BREAKPOINT) {
+                    initialBreakpoint = false;
+                } else {
+                    status = DBG_EXCEPTION_NOT_HANDLED;
+                }
+                break;
+            default:
+                break;
+            }
+            const bool exited = event.dwDebugEventCode == EXIT_PROCESS_DEBUG_EVENT;
+            ::ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+            if (exited) {
+                break;
+            }
+        }
+    }
+    ::WaitForSingleObject(process.hProcess, 30000);
+    ::GetExitCodeProcess(process.hProcess, &exitCode);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+
+HOST_TEST(ProcessCreatesAConsoleOnlyUnderADebuggerWithoutOne) {
+    struct Row {
+        const char* name;
+        Launch launch;
+        bool console;
+    };
+    const Row rows[] = {
+        {"started from a console: attaches to it", Launch::FromConsole, false},
+        {"no console, no debugger: goes without", Launch::WithoutConsole, false},
+        {"no console, under a debugger: creates one", Launch::WithoutConsoleUnderDebugger, true},
+    };
+    for (const Row& row : rows) {
+        const harness::Case scope(row.name);
+        const Run run = RunHost(L"", {{L"VANTREL_TEST_ENGINE_CLOSE", L"shown"}}, row.launch);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, DWORD{0});
+        // Creating the console points the engine's output at it.
+        EXPECT_EQ(run.Has("resync"), row.console);
+    }
+}
 
 HOST_TEST(ProcessExitsWithZeroAfterTheWindowIsClosed) {
     const Run& run = ClosedAfterFirstFrame();

@@ -151,7 +151,7 @@ HOST_TEST(IconIsOne256PixelPngImage) {
     ::DestroyIcon(icon);
 }
 
-HOST_TEST(ManifestAsksForPerMonitorDpiAndNoElevation) {
+HOST_TEST(ManifestAsksForPerMonitorAwarenessAndNoElevation) {
     const ResourceModule module;
     ASSERT_TRUE(module.get() != nullptr);
     const std::string manifest = module.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));

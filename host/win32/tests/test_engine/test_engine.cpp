@@ -61,6 +61,7 @@ enum class CloseMode { None, WhenShown, Later };
 struct State {
     VtTestEngineConfig config{};
     bool configuredByTest = false;
+    bool environmentRead = false;
     CloseMode close = CloseMode::None;
     std::string logPath;
     VtTestEngineRecord record{};
@@ -76,7 +77,10 @@ State& state() {
     return instance;
 }
 
+void ReadEnvironment();
+
 void Log(const std::string& line) {
+    ReadEnvironment();
     if (state().logPath.empty()) {
         return;
     }
@@ -156,8 +160,13 @@ LRESULT CALLBACK AfterWindowProcedure(int code, WPARAM wparam, LPARAM lparam) {
     return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+// The switches of a host started by a test, read once, at the first call that needs them.
 void ReadEnvironment() {
     State& s = state();
+    if (s.environmentRead) {
+        return;
+    }
+    s.environmentRead = true;
     s.logPath = Environment("VANTREL_TEST_ENGINE_LOG");
     if (s.configuredByTest) {
         return;
