@@ -17,8 +17,8 @@
 // Strings inside an ordered_json hold UTF-8, with one widening: a UTF-16 surrogate half that is
 // not part of a pair, which JSON text can only spell as an escape such as \ud800, is held as its
 // three-byte generalised UTF-8 form (ED A0 80 for U+D800). No valid UTF-8 contains such a
-// sequence, so it cannot be confused with anything the file spells directly, and a name read from
-// a file comes back written exactly as it was read.
+// sequence, so it cannot be confused with anything the file spells directly, and the writer turns
+// it back into the escape it was read from.
 
 // The deepest nesting of arrays and objects that the reader accepts.
 inline constexpr int jsonMaxDepth = 512;
