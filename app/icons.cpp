@@ -1,11 +1,15 @@
 #include "icons.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -46,7 +50,7 @@ char32_t codepoint(IconName name) {
     case IconName::MoreVert:
         return 0xE5D4; // more_vert
     case IconName::EditOutlined:
-        return 0xF035; // mode_edit_outline
+        return 0xE3C9; // edit, drawn hollow: the font has no outlined pencil
     case IconName::DeleteOutlined:
         return 0xE92E; // delete_outline
     case IconName::Timer:
@@ -104,17 +108,42 @@ QColor currentColor(QIcon::Mode mode) {
     return QGuiApplication::palette().color(group, QPalette::WindowText);
 }
 
-void drawGlyph(QPainter& painter, const QRect& rect, char32_t glyph, const QColor& color) {
+// The filled font has no outlined pencil; its filled one traced along the inside of its
+// contour is the outlined pencil of the Material icon set.
+bool drawnHollow(IconName name) {
+    return name == IconName::EditOutlined;
+}
+
+void drawGlyph(QPainter& painter, const QRect& rect, IconName name, const QColor& color) {
+    const int side = std::min(rect.width(), rect.height());
     QFont font(registeredFamily());
-    font.setPixelSize(std::min(rect.width(), rect.height()));
+    font.setPixelSize(side);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::NoFontMerging);
+    const char32_t glyph = codepoint(name);
+    const QString text = QString::fromUcs4(&glyph, 1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(rect, Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
+    if (drawnHollow(name)) {
+        // Placed as drawText centres a line of text, so both kinds of glyph sit alike.
+        const QFontMetricsF metrics(font);
+        const QPointF baseline(rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2,
+                               rect.top() +
+                                   (rect.height() - metrics.ascent() - metrics.descent()) / 2 +
+                                   metrics.ascent());
+        QPainterPath path;
+        path.addText(baseline, font, text);
+        // A stroke twice the line width, clipped to the glyph, leaves the line inside it.
+        painter.setClipPath(path, Qt::IntersectClip);
+        painter.setPen(QPen(color, side * 3.5 / 24.0));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    } else {
+        painter.setFont(font);
+        painter.setPen(color);
+        painter.drawText(rect, Qt::AlignCenter, text);
+    }
     painter.restore();
 }
 
@@ -124,7 +153,7 @@ public:
         : _name(name) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        drawGlyph(*painter, rect, codepoint(_name), currentColor(mode));
+        drawGlyph(*painter, rect, _name, currentColor(mode));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -145,7 +174,7 @@ public:
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            drawGlyph(painter, QRect(QPoint(0, 0), size), codepoint(_name), color);
+            drawGlyph(painter, QRect(QPoint(0, 0), size), _name, color);
         }
         QPixmapCache::insert(key, pixmap);
         (void)state;

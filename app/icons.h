@@ -29,5 +29,6 @@ bool loadIconFont();
 
 // The family name the icon font was registered under ("Material Icons").
 QString iconFontFamily();
-// The glyph of an icon in the icon font, as text to draw in iconFontFamily().
+// The glyph of an icon in the icon font, as text to draw in iconFontFamily(). Drawn as text,
+// EditOutlined is the filled pencil: only its icon traces it hollow.
 QString iconGlyph(IconName name);

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QTextStream>
 #include <QWidget>
@@ -10,6 +13,31 @@
 #include "gallery.h"
 #include "icons.h"
 #include "theme.h"
+
+namespace {
+
+// The application's mark: the timer glyph in onPrimary on a rounded square of the light
+// scheme's primary colour.
+QImage renderAppIcon(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& scheme = ColorScheme::light();
+    const QRectF square(side * 0.03, side * 0.03, side * 0.94, side * 0.94);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme.primary);
+    painter.drawRoundedRect(square, side * 0.22, side * 0.22);
+    QFont font(iconFontFamily());
+    font.setPixelSize(static_cast<int>(side * 0.66));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(scheme.onPrimary);
+    painter.drawText(square, Qt::AlignCenter, iconGlyph(IconName::Timer));
+    return image;
+}
+
+} // namespace
 
 // Renders the registered pages in the light and the dark theme to <out>/<page>-light.png and
 // <out>/<page>-dark.png. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
@@ -22,8 +50,13 @@ int main(int argc, char** argv) {
         QStringLiteral("out"), QStringLiteral("Folder for the images."), QStringLiteral("folder"),
         QStringLiteral(VANTREL_SCREENSHOT_DIR));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the pages."));
+    const QCommandLineOption iconOption(
+        QStringLiteral("app-icon"),
+        QStringLiteral("Render the application icon (256 x 256) to <file> and stop."),
+        QStringLiteral("file"));
     parser.addOption(outOption);
     parser.addOption(listOption);
+    parser.addOption(iconOption);
     parser.addPositionalArgument(QStringLiteral("pages"),
                                  QStringLiteral("Pages to render (all when none is named)."));
     parser.process(app);
@@ -41,6 +74,19 @@ int main(int argc, char** argv) {
         for (const auto& [name, page] : galleryPages()) {
             names << name;
         }
+    }
+    if (parser.isSet(iconOption)) {
+        if (!loadIconFont()) {
+            err << "No icon font\n";
+            return 1;
+        }
+        const QString file = parser.value(iconOption);
+        if (!renderAppIcon(256).save(file)) {
+            err << "Cannot write " << file << '\n';
+            return 1;
+        }
+        out << file << '\n';
+        return 0;
     }
     const QDir folder(parser.value(outOption));
     if (!folder.mkpath(QStringLiteral("."))) {

@@ -1,0 +1,688 @@
+#include "json_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr std::size_t none = std::string_view::npos;
+
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+// Overlong forms, surrogates and code points above U+10FFFF are not well-formed.
+std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) {
+        return 1;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F;
+    } else if (lead >= 0xE1 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+        length = 4;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+// The offset of the first byte that does not belong to well-formed UTF-8, or `none`.
+std::size_t invalidUtf8Offset(std::string_view text) {
+    std::size_t at = 0;
+    while (at < text.size()) {
+        // Most of a schedules file is ASCII: step over it eight bytes at a time.
+        std::uint64_t chunk = 0;
+        if (text.size() - at >= sizeof chunk) {
+            std::memcpy(&chunk, text.data() + at, sizeof chunk);
+            if ((chunk & 0x8080808080808080ULL) == 0) {
+                at += sizeof chunk;
+                continue;
+            }
+        }
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+    return none;
+}
+
+// Appends the UTF-8 form of `codePoint`. Surrogate halves get the same three-byte form as any
+// other code point of the basic plane: that is the generalised form lone surrogates are held in.
+void appendUtf8(std::string& out, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+std::string hex(std::uint32_t value, int digits) {
+    static constexpr char digitChars[] = "0123456789abcdef";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i) {
+        text[static_cast<std::size_t>(i)] = digitChars[value & 0xF];
+        value >>= 4;
+    }
+    return text;
+}
+
+std::string upperHex(std::uint32_t value, int digits) {
+    std::string text = hex(value, digits);
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
+    return text;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A recursive-descent reader over text that is known to be valid UTF-8.
+class Parser {
+public:
+    explicit Parser(std::string_view text)
+        : _text(text) {}
+
+    Result<Json> run() {
+        Json root;
+        if (!value(root, 0)) {
+            return failure();
+        }
+        skipSpace();
+        if (_at < _text.size()) {
+            fail(_at, "expected the end of the text after the JSON value, found " + here());
+            return failure();
+        }
+        return root;
+    }
+
+private:
+    bool value(Json& out, int depth) {
+        skipSpace();
+        if (_at >= _text.size()) {
+            return fail(_at, "expected a value, found the end of the text");
+        }
+        switch (_text[_at]) {
+        case '{':
+            return object(out, depth + 1);
+        case '[':
+            return array(out, depth + 1);
+        case '"':
+            out = Json::string_t();
+            return string(out.get_ref<Json::string_t&>());
+        case 't':
+            return word("true", true, out);
+        case 'f':
+            return word("false", false, out);
+        case 'n':
+            return word("null", nullptr, out);
+        default:
+            if (_text[_at] == '-' || isDigit(_text[_at])) {
+                return number(out);
+            }
+            return fail(_at, "expected a value, found " + here());
+        }
+    }
+
+    bool object(Json& out, int depth) {
+        if (depth > jsonMaxDepth) {
+            return fail(_at, "arrays and objects are nested more than " +
+                                 std::to_string(jsonMaxDepth) + " levels deep");
+        }
+        ++_at;
+        out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == '}') {
+            ++_at;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (_at >= _text.size() || _text[_at] != '"') {
+                return fail(_at, "expected a member name in double quotes, found " + here());
+            }
+            std::string key;
+            if (!string(key)) {
+                return false;
+            }
+            skipSpace();
+            if (_at >= _text.size() || _text[_at] != ':') {
+                return fail(_at, "expected ':' after the member name, found " + here());
+            }
+            ++_at;
+            // A key seen before keeps its place and takes the later value.
+            if (!value(members[std::move(key)], depth)) {
+                return false;
+            }
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == ',') {
+                ++_at;
+                continue;
+            }
+            if (_at < _text.size() && _text[_at] == '}') {
+                ++_at;
+                return true;
+            }
+            return fail(_at, "expected ',' or '}' after an object member, found " + here());
+        }
+    }
+
+    bool array(Json& out, int depth) {
+        if (depth > jsonMaxDepth) {
+            return fail(_at, "arrays and objects are nested more than " +
+                                 std::to_string(jsonMaxDepth) + " levels deep");
+        }
+        ++_at;
+        out = Json::array();
+        auto& elements = out.get_ref<Json::array_t&>();
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == ']') {
+            ++_at;
+            return true;
+        }
+        for (;;) {
+            if (!value(elements.emplace_back(), depth)) {
+                return false;
+            }
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == ',') {
+                ++_at;
+                continue;
+            }
+            if (_at < _text.size() && _text[_at] == ']') {
+                ++_at;
+                return true;
+            }
+            return fail(_at, "expected ',' or ']' after an array element, found " + here());
+        }
+    }
+
+    bool string(std::string& out) {
+        ++_at;
+        for (;;) {
+            const std::size_t runStart = _at;
+            while (_at < _text.size()) {
+                const auto c = static_cast<unsigned char>(_text[_at]);
+                if (c == '"' || c == '\\' || c < 0x20) {
+                    break;
+                }
+                ++_at;
+            }
+            out.append(_text, runStart, _at - runStart);
+            if (_at >= _text.size()) {
+                return fail(_at, "the text ends inside a string");
+            }
+            const char c = _text[_at];
+            if (c == '"') {
+                ++_at;
+                return true;
+            }
+            if (c != '\\') {
+                return fail(_at, "a control character (" + here() +
+                                     ") must be written as an escape inside a string");
+            }
+            if (!escape(out)) {
+                return false;
+            }
+        }
+    }
+
+    bool escape(std::string& out) {
+        if (_at + 1 >= _text.size()) {
+            return fail(_at + 1, "the text ends inside a string");
+        }
+        const char kind = _text[_at + 1];
+        char plain = 0;
+        switch (kind) {
+        case '"':
+        case '\\':
+        case '/':
+            plain = kind;
+            break;
+        case 'b':
+            plain = '\b';
+            break;
+        case 'f':
+            plain = '\f';
+            break;
+        case 'n':
+            plain = '\n';
+            break;
+        case 'r':
+            plain = '\r';
+            break;
+        case 't':
+            plain = '\t';
+            break;
+        case 'u':
+            return unicodeEscape(out);
+        default:
+            ++_at;
+            return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
+        }
+        out.push_back(plain);
+        _at += 2;
+        return true;
+    }
+
+    // \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point;
+    // any other surrogate half is kept on its own.
+    bool unicodeEscape(std::string& out) {
+        const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
+        if (!unit) {
+            return fail(_at, "\\u must be followed by four hexadecimal digits");
+        }
+        _at += 6;
+        std::uint32_t codePoint = *unit;
+        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && _at + 1 < _text.size() &&
+            _text[_at] == '\\' && _text[_at + 1] == 'u') {
+            const std::optional<std::uint32_t> low = hexQuad(_at + 2);
+            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                _at += 6;
+            }
+        }
+        appendUtf8(out, codePoint);
+        return true;
+    }
+
+    std::optional<std::uint32_t> hexQuad(std::size_t at) const {
+        if (_text.size() < 4 || at > _text.size() - 4) {
+            return std::nullopt;
+        }
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const int digit = hexValue(_text[at + i]);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+        return value;
+    }
+
+    bool number(Json& out) {
+        const std::size_t start = _at;
+        const bool negative = _text[_at] == '-';
+        if (negative) {
+            ++_at;
+        }
+        if (_at >= _text.size() || !isDigit(_text[_at])) {
+            return fail(_at, "expected a digit after '-', found " + here());
+        }
+        if (_text[_at] == '0') {
+            ++_at;
+            if (_at < _text.size() && isDigit(_text[_at])) {
+                return fail(_at, "a number cannot have a leading zero");
+            }
+        } else {
+            skipDigits();
+        }
+        bool integral = true;
+        bool negativeExponent = false;
+        if (_at < _text.size() && _text[_at] == '.') {
+            integral = false;
+            ++_at;
+            if (_at >= _text.size() || !isDigit(_text[_at])) {
+                return fail(_at, "expected a digit after the decimal point, found " + here());
+            }
+            skipDigits();
+        }
+        if (_at < _text.size() && (_text[_at] == 'e' || _text[_at] == 'E')) {
+            integral = false;
+            ++_at;
+            if (_at < _text.size() && (_text[_at] == '+' || _text[_at] == '-')) {
+                negativeExponent = _text[_at] == '-';
+                ++_at;
+            }
+            if (_at >= _text.size() || !isDigit(_text[_at])) {
+                return fail(_at, "expected a digit in the exponent, found " + here());
+            }
+            skipDigits();
+        }
+        const char* first = _text.data() + start;
+        const char* last = _text.data() + _at;
+        if (integral) {
+            if (negative) {
+                std::int64_t value = 0;
+                if (std::from_chars(first, last, value).ec == std::errc()) {
+                    out = value;
+                    return true;
+                }
+            } else {
+                std::uint64_t value = 0;
+                if (std::from_chars(first, last, value).ec == std::errc()) {
+                    out = value;
+                    return true;
+                }
+            }
+        }
+        double value = 0;
+        if (std::from_chars(first, last, value).ec != std::errc()) {
+            // Out of the range of a double: only its sign and whether it is tiny or huge are
+            // kept, which is all an ignored member or an error text needs.
+            const bool hasExponent =
+                std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; }) != last;
+            const bool tiny = hasExponent ? negativeExponent : first[negative ? 1 : 0] == '0';
+            value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+            if (negative) {
+                value = -value;
+            }
+        }
+        out = value;
+        return true;
+    }
+
+    void skipDigits() {
+        while (_at < _text.size() && isDigit(_text[_at])) {
+            ++_at;
+        }
+    }
+
+    bool word(std::string_view spelling, Json literal, Json& out) {
+        if (_text.substr(_at, spelling.size()) != spelling) {
+            return fail(_at, "expected a value, found " + here());
+        }
+        _at += spelling.size();
+        out = std::move(literal);
+        return true;
+    }
+
+    void skipSpace() {
+        while (_at < _text.size()) {
+            const char c = _text[_at];
+            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                return;
+            }
+            ++_at;
+        }
+    }
+
+    // The character at the current offset, as an error text shows it.
+    std::string here() const {
+        if (_at >= _text.size()) {
+            return "the end of the text";
+        }
+        const auto lead = static_cast<unsigned char>(_text[_at]);
+        if (lead < 0x20 || lead == 0x7F) {
+            return "U+" + upperHex(lead, 4);
+        }
+        if (lead == '\'') {
+            return "\"'\"";
+        }
+        // A word such as True or NaN is shown whole.
+        std::size_t length = std::max<std::size_t>(utf8SequenceLength(_text, _at), 1);
+        if (isLetter(static_cast<char>(lead))) {
+            while (_at + length < _text.size() &&
+                   (isLetter(_text[_at + length]) || isDigit(_text[_at + length]))) {
+                ++length;
+            }
+        }
+        return "'" + std::string(_text.substr(_at, length)) + "'";
+    }
+
+    bool fail(std::size_t at, std::string message) {
+        _errorAt = std::min(at, _text.size());
+        _error = std::move(message);
+        return false;
+    }
+
+    Error failure() const {
+        const TextPosition position = textPosition(_text, _errorAt);
+        return Error{"line " + std::to_string(position.line) + ", column " +
+                     std::to_string(position.column) + ": " + _error};
+    }
+
+    std::string_view _text;
+    std::size_t _at = 0;
+    std::size_t _errorAt = 0;
+    std::string _error;
+};
+
+void appendEscape(std::string& out, unsigned char c) {
+    switch (c) {
+    case '"':
+        out += "\\\"";
+        break;
+    case '\\':
+        out += "\\\\";
+        break;
+    case '\b':
+        out += "\\b";
+        break;
+    case '\t':
+        out += "\\t";
+        break;
+    case '\n':
+        out += "\\n";
+        break;
+    case '\f':
+        out += "\\f";
+        break;
+    case '\r':
+        out += "\\r";
+        break;
+    default:
+        out += "\\u";
+        out += hex(c, 4);
+        break;
+    }
+}
+
+// Whether the three bytes at `at` are the generalised UTF-8 form of a lone surrogate half.
+bool isHeldSurrogate(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    return text.size() - at >= 3 && byte(at) == 0xED && byte(at + 1) >= 0xA0 &&
+           byte(at + 1) <= 0xBF && (byte(at + 2) & 0xC0) == 0x80;
+}
+
+void writeString(std::string& out, std::string_view text) {
+    out.push_back('"');
+    std::size_t runStart = 0;
+    std::size_t at = 0;
+    const auto flush = [&] {
+        out.append(text, runStart, at - runStart);
+    };
+    while (at < text.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            ++at;
+            continue;
+        }
+        if (c >= 0x80) {
+            if (const std::size_t length = utf8SequenceLength(text, at); length != 0) {
+                at += length;
+                continue;
+            }
+            flush();
+            if (isHeldSurrogate(text, at)) {
+                const auto unit = static_cast<std::uint32_t>(
+                    0xD000 | ((static_cast<unsigned char>(text[at + 1]) & 0x3F) << 6) |
+                    (static_cast<unsigned char>(text[at + 2]) & 0x3F));
+                out += "\\u";
+                out += hex(unit, 4);
+                at += 3;
+            } else {
+                out += "\xEF\xBF\xBD";
+                ++at;
+            }
+            runStart = at;
+            continue;
+        }
+        flush();
+        appendEscape(out, c);
+        ++at;
+        runStart = at;
+    }
+    flush();
+    out.push_back('"');
+}
+
+template <typename Integer> void writeInteger(std::string& out, Integer value) {
+    char digits[24];
+    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, result.ptr);
+}
+
+void writeValue(std::string& out, const Json& value, std::size_t indent) {
+    constexpr std::size_t step = 4;
+    switch (value.type()) {
+    case Json::value_t::object: {
+        const auto& members = value.get_ref<const Json::object_t&>();
+        if (members.empty()) {
+            out += "{}";
+            return;
+        }
+        out += "{\n";
+        bool first = true;
+        for (const auto& [key, member] : members) {
+            if (!first) {
+                out += ",\n";
+            }
+            first = false;
+            out.append(indent + step, ' ');
+            writeString(out, key);
+            out += ": ";
+            writeValue(out, member, indent + step);
+        }
+        out.push_back('\n');
+        out.append(indent, ' ');
+        out.push_back('}');
+        return;
+    }
+    case Json::value_t::array: {
+        const auto& elements = value.get_ref<const Json::array_t&>();
+        if (elements.empty()) {
+            out += "[]";
+            return;
+        }
+        out += "[\n";
+        bool first = true;
+        for (const Json& element : elements) {
+            if (!first) {
+                out += ",\n";
+            }
+            first = false;
+            out.append(indent + step, ' ');
+            writeValue(out, element, indent + step);
+        }
+        out.push_back('\n');
+        out.append(indent, ' ');
+        out.push_back(']');
+        return;
+    }
+    case Json::value_t::string:
+        writeString(out, value.get_ref<const Json::string_t&>());
+        return;
+    case Json::value_t::number_integer:
+        writeInteger(out, value.get<std::int64_t>());
+        return;
+    case Json::value_t::number_unsigned:
+        writeInteger(out, value.get<std::uint64_t>());
+        return;
+    default:
+        // true, false, null, and floating-point numbers, which the schedules file never holds.
+        out += value.dump();
+        return;
+    }
+}
+
+} // namespace
+
+Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    if (const std::size_t bad = invalidUtf8Offset(text); bad != none) {
+        const TextPosition position = textPosition(text, bad);
+        return Error{"line " + std::to_string(position.line) + ", column " +
+                     std::to_string(position.column) + ": the byte 0x" +
+                     upperHex(static_cast<unsigned char>(text[bad]), 2) +
+                     " does not begin a valid UTF-8 sequence; the file must be UTF-8 text"};
+    }
+    return Parser(text).run();
+}
+
+std::string writeJsonText(const nlohmann::ordered_json& value) {
+    std::string out;
+    writeValue(out, value, 0);
+    return out;
+}
+
+TextPosition textPosition(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const auto line = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::string_view lineText = lastBreak == none ? before : before.substr(lastBreak + 1);
+    const auto characters =
+        static_cast<std::size_t>(std::count_if(lineText.begin(), lineText.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    return {line, characters + 1};
+}

@@ -1,0 +1,279 @@
+#include "schedule_repo.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "json_text.h"
+
+namespace {
+
+const char* const organizationName = "Brellix";
+const char* const applicationName = "vantrel";
+
+std::string displayPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+// Titles as Qt text, for comparing them without regard to case. A lone surrogate half read from
+// the file is held in its three-byte form, which Qt's UTF-8 decoder would turn into replacement
+// characters; it becomes the UTF-16 code unit it stands for instead, so that two different ones
+// never compare equal.
+QString toQString(std::string_view text) {
+    QString out;
+    std::size_t runStart = 0;
+    std::size_t at = 0;
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    while (at < text.size()) {
+        if (byte(at) == 0xED && text.size() - at >= 3 && byte(at + 1) >= 0xA0 &&
+            (byte(at + 2) & 0xC0) == 0x80) {
+            out += QString::fromUtf8(text.data() + runStart, qsizetype(at - runStart));
+            out += QChar(char16_t(0xD000 | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F)));
+            at += 3;
+            runStart = at;
+        } else {
+            ++at;
+        }
+    }
+    out += QString::fromUtf8(text.data() + runStart, qsizetype(text.size() - runStart));
+    return out;
+}
+
+} // namespace
+
+Result<QString> applicationSupportFolder() {
+    // AppDataLocation is made of the application's organisation and application names. The folder
+    // belongs to Brellix/vantrel whatever names the process was given, so ask with these names.
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    QCoreApplication::setOrganizationName(organizationName);
+    QCoreApplication::setApplicationName(applicationName);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+    if (folder.isEmpty()) {
+        return Error{"The application-support folder of this user is not known"};
+    }
+    return folder;
+}
+
+const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
+
+ScheduleRepo* ScheduleRepo::_instance = nullptr;
+
+ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
+    : _folder(std::move(folder))
+    , _clock(&clock) {}
+
+ScheduleRepo::~ScheduleRepo() = default;
+
+ScheduleRepo& ScheduleRepo::instance() {
+    // Lives until the process ends: never destroyed, so no queued operation outlives it.
+    if (!_instance) {
+        _instance = new ScheduleRepo(applicationSupportFolder);
+    }
+    return *_instance;
+}
+
+void ScheduleRepo::setBeforeCommitForTesting(std::function<void(QSaveFile&)> hook) {
+    _beforeCommit = std::move(hook);
+}
+
+Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
+    return _enqueue<bool>([this, title = schedule.title(),
+                           timers = schedule.timers()]() -> Result<bool> {
+        Result<ScheduleData> loaded = _loadSchedules();
+        if (!loaded) {
+            return loaded.error();
+        }
+        ScheduleData& data = loaded.value();
+
+        const QString folded = toQString(title).toLower();
+        const auto stored =
+            std::find_if(data.schedules.begin(), data.schedules.end(), [&](const Schedule& entry) {
+                return toQString(entry.title()).toLower() == folded;
+            });
+        const bool added = stored == data.schedules.end();
+        if (added) {
+            Schedule entry(*_clock);
+            entry.setTitle(title);
+            entry.replaceAll(timers);
+            data.schedules.push_back(std::move(entry));
+        } else {
+            // The stored title keeps its own case.
+            stored->replaceAll(timers);
+        }
+        if (!data.defaultTitle || data.defaultTitle->empty()) {
+            data.defaultTitle = title;
+        }
+
+        if (Result<Done> saved = _saveSchedules(data); !saved) {
+            return saved.error();
+        }
+        return added;
+    });
+}
+
+Pending<std::vector<std::string>> ScheduleRepo::getScheduleNames() {
+    return _enqueue<std::vector<std::string>>([this]() -> Result<std::vector<std::string>> {
+        Result<ScheduleData> loaded = _loadSchedules();
+        if (!loaded) {
+            return loaded.error();
+        }
+        std::vector<std::string> titles;
+        titles.reserve(loaded.value().schedules.size());
+        for (const Schedule& schedule : loaded.value().schedules) {
+            titles.push_back(schedule.title());
+        }
+        return titles;
+    });
+}
+
+Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadSchedule(std::string title) {
+    return _enqueue<std::shared_ptr<Schedule>>(
+        [this, title = std::move(title)]() -> Result<std::shared_ptr<Schedule>> {
+            Result<ScheduleData> loaded = _loadSchedules();
+            if (!loaded) {
+                return loaded.error();
+            }
+            ScheduleData& data = loaded.value();
+            const auto found =
+                std::find_if(data.schedules.begin(), data.schedules.end(),
+                             [&](const Schedule& entry) { return entry.title() == title; });
+            if (found == data.schedules.end()) {
+                return std::shared_ptr<Schedule>();
+            }
+            // Even when it already is the default, the file is written again.
+            data.defaultTitle = title;
+            if (Result<Done> saved = _saveSchedules(data); !saved) {
+                return saved.error();
+            }
+            return std::make_shared<Schedule>(std::move(*found));
+        });
+}
+
+Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadDefaultSchedule() {
+    return _enqueue<std::shared_ptr<Schedule>>([this]() -> Result<std::shared_ptr<Schedule>> {
+        Result<ScheduleData> loaded = _loadSchedules();
+        if (!loaded) {
+            return loaded.error();
+        }
+        ScheduleData& data = loaded.value();
+        if (data.defaultTitle) {
+            const auto found = std::find_if(
+                data.schedules.begin(), data.schedules.end(),
+                [&](const Schedule& entry) { return entry.title() == *data.defaultTitle; });
+            if (found != data.schedules.end()) {
+                return std::make_shared<Schedule>(std::move(*found));
+            }
+        }
+        return std::make_shared<Schedule>(*_clock);
+    });
+}
+
+Result<QString> ScheduleRepo::_filePath() {
+    Result<QString> folder = _folder();
+    if (!folder) {
+        return folder.error();
+    }
+    if (folder.value().isEmpty()) {
+        return Error{"The application-support folder of this user is not known"};
+    }
+    if (!QDir().mkpath(folder.value())) {
+        return Error{"The folder " + displayPath(folder.value()) + " cannot be created"};
+    }
+    return QDir(folder.value()).filePath(fileName);
+}
+
+Result<ScheduleData> ScheduleRepo::_loadSchedules() {
+    Result<QString> path = _filePath();
+    if (!path) {
+        return path.error();
+    }
+    if (!QFileInfo::exists(path.value())) {
+        // Reading never creates the file.
+        return ScheduleData{};
+    }
+    const std::string name = displayPath(path.value());
+    QFile input(path.value());
+    if (!input.open(QIODevice::ReadOnly)) {
+        return Error{name + " cannot be read: " + input.errorString().toStdString()};
+    }
+    const QByteArray bytes = input.readAll();
+    if (input.error() != QFileDevice::NoError) {
+        return Error{name + " cannot be read: " + input.errorString().toStdString()};
+    }
+    Result<nlohmann::ordered_json> map =
+        parseJsonText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!map) {
+        return Error{name + ", " + map.error().message};
+    }
+    Result<ScheduleData> data = ScheduleData::fromMap(map.value(), *_clock);
+    if (!data) {
+        return Error{name + ", " + data.error().message};
+    }
+    return data;
+}
+
+Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
+    Result<QString> path = _filePath();
+    if (!path) {
+        return path.error();
+    }
+    const std::string text = writeJsonText(data.toMap());
+
+    // The text goes to a new file beside the old one, which then takes the old one's place in one
+    // step: a save that fails or is cut short leaves the old file as it was.
+    const std::string name = displayPath(path.value());
+    QSaveFile output(path.value());
+    if (!output.open(QIODevice::WriteOnly)) {
+        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+    }
+    if (output.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+    }
+    if (_beforeCommit) {
+        _beforeCommit(output);
+    }
+    if (!output.commit()) {
+        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+    }
+    return Done{};
+}
+
+template <typename T> Pending<T> ScheduleRepo::_enqueue(std::function<Result<T>()> operation) {
+    Pending<T> pending;
+    _queue.push_back(
+        [pending, operation = std::move(operation)] { pending.complete(operation()); });
+    if (!_scheduled) {
+        _scheduled = true;
+        QMetaObject::invokeMethod(
+            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
+    }
+    return pending;
+}
+
+// One operation per turn of the event loop, so that other events get their turn in between.
+void ScheduleRepo::_runNext() {
+    _scheduled = false;
+    if (_queue.empty()) {
+        return;
+    }
+    std::function<void()> operation = std::move(_queue.front());
+    _queue.pop_front();
+    operation();
+    if (!_queue.empty() && !_scheduled) {
+        _scheduled = true;
+        QMetaObject::invokeMethod(
+            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
+    }
+}
