@@ -71,10 +71,10 @@ TitleBarTheme& TitleBarTheme::instance() {
 
 void TitleBarTheme::apply(QWidget* window) const {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || window == nullptr) {
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || window == nullptr) {
         return;
     }
-    xcb_connection_t* connection = x11->connection();
     static const xcb_atom_t variantAtom = atom(connection, "_GTK_THEME_VARIANT");
     static const xcb_atom_t utf8Atom = atom(connection, "UTF8_STRING");
     if (variantAtom == XCB_ATOM_NONE || utf8Atom == XCB_ATOM_NONE) {
