@@ -122,8 +122,9 @@ template <class Intent> bool invokeAction(const QWidget* from, const Intent& int
 }
 
 // A push button that sends one intent when clicked. It is enabled exactly while an action for
-// that intent is in reach: it looks again when it is shown, moved to another parent, and when an
-// action is installed in or removed from a scope above it.
+// that intent is in reach: it looks again when it is shown (a widget moved to another parent is
+// hidden until shown there), when it is itself moved, and when an action is installed in or
+// removed from a scope above it.
 class IntentButton final : public QPushButton {
     Q_OBJECT
 public:

@@ -66,12 +66,13 @@ class PaintTracker final : public QObject {
 public:
     using QObject::QObject;
 
+    // One per application object, owned by it (a test program may make several in turn).
     static PaintTracker& instance() {
-        static auto* tracker = [] {
-            auto* t = new PaintTracker(QCoreApplication::instance());
-            QCoreApplication::instance()->installEventFilter(t);
-            return t;
-        }();
+        static QPointer<PaintTracker> tracker;
+        if (tracker == nullptr) {
+            tracker = new PaintTracker(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(tracker);
+        }
         return *tracker;
     }
 
@@ -198,6 +199,10 @@ private:
 } // namespace
 
 QIcon materialIcon(IconName name) {
+    // Watching paint events must begin before the first paint that draws the icon.
+    if (QCoreApplication::instance() != nullptr) {
+        PaintTracker::instance();
+    }
     return QIcon(new GlyphIconEngine(name));
 }
 

@@ -139,369 +139,6 @@ int hexValue(char c) {
     return -1;
 }
 
-// A recursive-descent reader over text that is known to be valid UTF-8.
-class Parser {
-public:
-    explicit Parser(std::string_view text)
-        : _text(text) {}
-
-    Result<Json> run() {
-        Json root;
-        if (!value(root, 0)) {
-            return failure();
-        }
-        skipSpace();
-        if (_at < _text.size()) {
-            fail(_at, "expected the end of the text after the JSON value, found " + here());
-            return failure();
-        }
-        return root;
-    }
-
-private:
-    bool value(Json& out, int depth) {
-        skipSpace();
-        if (_at >= _text.size()) {
-            return fail(_at, "expected a value, found the end of the text");
-        }
-        switch (_text[_at]) {
-        case '{':
-            return object(out, depth + 1);
-        case '[':
-            return array(out, depth + 1);
-        case '"':
-            out = Json::string_t();
-            return string(out.get_ref<Json::string_t&>());
-        case 't':
-            return word("true", true, out);
-        case 'f':
-            return word("false", false, out);
-        case 'n':
-            return word("null", nullptr, out);
-        default:
-            if (_text[_at] == '-' || isDigit(_text[_at])) {
-                return number(out);
-            }
-            return fail(_at, "expected a value, found " + here());
-        }
-    }
-
-    bool object(Json& out, int depth) {
-        if (depth > jsonMaxDepth) {
-            return fail(_at, "arrays and objects are nested more than " +
-                                 std::to_string(jsonMaxDepth) + " levels deep");
-        }
-        ++_at;
-        out = Json::object();
-        auto& members = out.get_ref<Json::object_t&>();
-        skipSpace();
-        if (_at < _text.size() && _text[_at] == '}') {
-            ++_at;
-            return true;
-        }
-        for (;;) {
-            skipSpace();
-            if (_at >= _text.size() || _text[_at] != '"') {
-                return fail(_at, "expected a member name in double quotes, found " + here());
-            }
-            std::string key;
-            if (!string(key)) {
-                return false;
-            }
-            skipSpace();
-            if (_at >= _text.size() || _text[_at] != ':') {
-                return fail(_at, "expected ':' after the member name, found " + here());
-            }
-            ++_at;
-            // A key seen before keeps its place and takes the later value.
-            if (!value(members[std::move(key)], depth)) {
-                return false;
-            }
-            skipSpace();
-            if (_at < _text.size() && _text[_at] == ',') {
-                ++_at;
-                continue;
-            }
-            if (_at < _text.size() && _text[_at] == '}') {
-                ++_at;
-                return true;
-            }
-            return fail(_at, "expected ',' or '}' after an object member, found " + here());
-        }
-    }
-
-    bool array(Json& out, int depth) {
-        if (depth > jsonMaxDepth) {
-            return fail(_at, "arrays and objects are nested more than " +
-                                 std::to_string(jsonMaxDepth) + " levels deep");
-        }
-        ++_at;
-        out = Json::array();
-        auto& elements = out.get_ref<Json::array_t&>();
-        skipSpace();
-        if (_at < _text.size() && _text[_at] == ']') {
-            ++_at;
-            return true;
-        }
-        for (;;) {
-            if (!value(elements.emplace_back(), depth)) {
-                return false;
-            }
-            skipSpace();
-            if (_at < _text.size() && _text[_at] == ',') {
-                ++_at;
-                continue;
-            }
-            if (_at < _text.size() && _text[_at] == ']') {
-                ++_at;
-                return true;
-            }
-            return fail(_at, "expected ',' or ']' after an array element, found " + here());
-        }
-    }
-
-    bool string(std::string& out) {
-        ++_at;
-        for (;;) {
-            const std::size_t runStart = _at;
-            while (_at < _text.size()) {
-                const auto c = static_cast<unsigned char>(_text[_at]);
-                if (c == '"' || c == '\\' || c < 0x20) {
-                    break;
-                }
-                ++_at;
-            }
-            out.append(_text, runStart, _at - runStart);
-            if (_at >= _text.size()) {
-                return fail(_at, "the text ends inside a string");
-            }
-            const char c = _text[_at];
-            if (c == '"') {
-                ++_at;
-                return true;
-            }
-            if (c != '\\') {
-                return fail(_at, "a control character (" + here() +
-                                     ") must be written as an escape inside a string");
-            }
-            if (!escape(out)) {
-                return false;
-            }
-        }
-    }
-
-    bool escape(std::string& out) {
-        if (_at + 1 >= _text.size()) {
-            return fail(_at + 1, "the text ends inside a string");
-        }
-        const char kind = _text[_at + 1];
-        char plain = 0;
-        switch (kind) {
-        case '"':
-        case '\\':
-        case '/':
-            plain = kind;
-            break;
-        case 'b':
-            plain = '\b';
-            break;
-        case 'f':
-            plain = '\f';
-            break;
-        case 'n':
-            plain = '\n';
-            break;
-        case 'r':
-            plain = '\r';
-            break;
-        case 't':
-            plain = '\t';
-            break;
-        case 'u':
-            return unicodeEscape(out);
-        default:
-            ++_at;
-            return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
-        }
-        out.push_back(plain);
-        _at += 2;
-        return true;
-    }
-
-    // \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point;
-    // any other surrogate half is kept on its own.
-    bool unicodeEscape(std::string& out) {
-        const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
-        if (!unit) {
-            return fail(_at, "\\u must be followed by four hexadecimal digits");
-        }
-        _at += 6;
-        std::uint32_t codePoint = *unit;
-        if (codePoint >= 0xD800 && codePoint <= 0xDBFF && _at + 1 < _text.size() &&
-            _text[_at] == '\\' && _text[_at + 1] == 'u') {
-            const std::optional<std::uint32_t> low = hexQuad(_at + 2);
-            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
-                _at += 6;
-            }
-        }
-        appendUtf8(out, codePoint);
-        return true;
-    }
-
-    std::optional<std::uint32_t> hexQuad(std::size_t at) const {
-        if (_text.size() < 4 || at > _text.size() - 4) {
-            return std::nullopt;
-        }
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            const int digit = hexValue(_text[at + i]);
-            if (digit < 0) {
-                return std::nullopt;
-            }
-            value = value * 16 + static_cast<std::uint32_t>(digit);
-        }
-        return value;
-    }
-
-    bool number(Json& out) {
-        const std::size_t start = _at;
-        const bool negative = _text[_at] == '-';
-        if (negative) {
-            ++_at;
-        }
-        if (_at >= _text.size() || !isDigit(_text[_at])) {
-            return fail(_at, "expected a digit after '-', found " + here());
-        }
-        if (_text[_at] == '0') {
-            ++_at;
-            if (_at < _text.size() && isDigit(_text[_at])) {
-                return fail(_at, "a number cannot have a leading zero");
-            }
-        } else {
-            skipDigits();
-        }
-        bool integral = true;
-        bool negativeExponent = false;
-        if (_at < _text.size() && _text[_at] == '.') {
-            integral = false;
-            ++_at;
-            if (_at >= _text.size() || !isDigit(_text[_at])) {
-                return fail(_at, "expected a digit after the decimal point, found " + here());
-            }
-            skipDigits();
-        }
-        if (_at < _text.size() && (_text[_at] == 'e' || _text[_at] == 'E')) {
-            integral = false;
-            ++_at;
-            if (_at < _text.size() && (_text[_at] == '+' || _text[_at] == '-')) {
-                negativeExponent = _text[_at] == '-';
-                ++_at;
-            }
-            if (_at >= _text.size() || !isDigit(_text[_at])) {
-                return fail(_at, "expected a digit in the exponent, found " + here());
-            }
-            skipDigits();
-        }
-        const char* first = _text.data() + start;
-        const char* last = _text.data() + _at;
-        if (integral) {
-            if (negative) {
-                std::int64_t value = 0;
-                if (std::from_chars(first, last, value).ec == std::errc()) {
-                    out = value;
-                    return true;
-                }
-            } else {
-                std::uint64_t value = 0;
-                if (std::from_chars(first, last, value).ec == std::errc()) {
-                    out = value;
-                    return true;
-                }
-            }
-        }
-        double value = 0;
-        if (std::from_chars(first, last, value).ec != std::errc()) {
-            // Out of the range of a double: only its sign and whether it is tiny or huge are
-            // kept, which is all an ignored member or an error text needs.
-            const bool hasExponent =
-                std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; }) != last;
-            const bool tiny = hasExponent ? negativeExponent : first[negative ? 1 : 0] == '0';
-            value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
-            if (negative) {
-                value = -value;
-            }
-        }
-        out = value;
-        return true;
-    }
-
-    void skipDigits() {
-        while (_at < _text.size() && isDigit(_text[_at])) {
-            ++_at;
-        }
-    }
-
-    bool word(std::string_view spelling, Json literal, Json& out) {
-        if (_text.substr(_at, spelling.size()) != spelling) {
-            return fail(_at, "expected a value, found " + here());
-        }
-        _at += spelling.size();
-        out = std::move(literal);
-        return true;
-    }
-
-    void skipSpace() {
-        while (_at < _text.size()) {
-            const char c = _text[_at];
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-                return;
-            }
-            ++_at;
-        }
-    }
-
-    // The character at the current offset, as an error text shows it.
-    std::string here() const {
-        if (_at >= _text.size()) {
-            return "the end of the text";
-        }
-        const auto lead = static_cast<unsigned char>(_text[_at]);
-        if (lead < 0x20 || lead == 0x7F) {
-            return "U+" + upperHex(lead, 4);
-        }
-        if (lead == '\'') {
-            return "\"'\"";
-        }
-        // A word such as True or NaN is shown whole.
-        std::size_t length = std::max<std::size_t>(utf8SequenceLength(_text, _at), 1);
-        if (isLetter(static_cast<char>(lead))) {
-            while (_at + length < _text.size() &&
-                   (isLetter(_text[_at + length]) || isDigit(_text[_at + length]))) {
-                ++length;
-            }
-        }
-        return "'" + std::string(_text.substr(_at, length)) + "'";
-    }
-
-    bool fail(std::size_t at, std::string message) {
-        _errorAt = std::min(at, _text.size());
-        _error = std::move(message);
-        return false;
-    }
-
-    Error failure() const {
-        const TextPosition position = textPosition(_text, _errorAt);
-        return Error{"line " + std::to_string(position.line) + ", column " +
-                     std::to_string(position.column) + ": " + _error};
-    }
-
-    std::string_view _text;
-    std::size_t _at = 0;
-    std::size_t _errorAt = 0;
-    std::string _error;
-};
-
 void appendEscape(std::string& out, unsigned char c) {
     switch (c) {
     case '"':
@@ -583,78 +220,42 @@ void writeString(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-template <typename Integer> void writeInteger(std::string& out, Integer value) {
-    char digits[24];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), value);
-    out.append(digits, result.ptr);
-}
-
-void writeValue(std::string& out, const Json& value, std::size_t indent) {
-    constexpr std::size_t step = 4;
+void writeValue(JsonWriter& writer, const Json& value) {
     switch (value.type()) {
-    case Json::value_t::object: {
-        const auto& members = value.get_ref<const Json::object_t&>();
-        if (members.empty()) {
-            out += "{}";
-            return;
+    case Json::value_t::object:
+        writer.beginObject();
+        for (const auto& [key, member] : value.get_ref<const Json::object_t&>()) {
+            writer.key(key);
+            writeValue(writer, member);
         }
-        out += "{\n";
-        bool first = true;
-        for (const auto& [key, member] : members) {
-            if (!first) {
-                out += ",\n";
-            }
-            first = false;
-            out.append(indent + step, ' ');
-            writeString(out, key);
-            out += ": ";
-            writeValue(out, member, indent + step);
-        }
-        out.push_back('\n');
-        out.append(indent, ' ');
-        out.push_back('}');
+        writer.endObject();
         return;
-    }
-    case Json::value_t::array: {
-        const auto& elements = value.get_ref<const Json::array_t&>();
-        if (elements.empty()) {
-            out += "[]";
-            return;
+    case Json::value_t::array:
+        writer.beginArray();
+        for (const Json& element : value.get_ref<const Json::array_t&>()) {
+            writeValue(writer, element);
         }
-        out += "[\n";
-        bool first = true;
-        for (const Json& element : elements) {
-            if (!first) {
-                out += ",\n";
-            }
-            first = false;
-            out.append(indent + step, ' ');
-            writeValue(out, element, indent + step);
-        }
-        out.push_back('\n');
-        out.append(indent, ' ');
-        out.push_back(']');
+        writer.endArray();
         return;
-    }
     case Json::value_t::string:
-        writeString(out, value.get_ref<const Json::string_t&>());
+        writer.string(value.get_ref<const Json::string_t&>());
         return;
     case Json::value_t::number_integer:
-        writeInteger(out, value.get<std::int64_t>());
+        writer.integer(value.get<std::int64_t>());
         return;
     case Json::value_t::number_unsigned:
-        writeInteger(out, value.get<std::uint64_t>());
+        writer.integer(value.get<std::uint64_t>());
         return;
     default:
         // true, false, null, and floating-point numbers, which the schedules file never holds.
-        out += value.dump();
+        writer.literal(value.dump());
         return;
     }
 }
 
 } // namespace
 
-Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
+Result<std::string_view> checkJsonEncoding(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
@@ -665,13 +266,492 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
                      upperHex(static_cast<unsigned char>(text[bad]), 2) +
                      " does not begin a valid UTF-8 sequence; the file must be UTF-8 text"};
     }
-    return Parser(text).run();
+    return text;
+}
+
+Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
+    Result<std::string_view> checked = checkJsonEncoding(text);
+    if (!checked) {
+        return checked.error();
+    }
+    JsonReader reader(checked.value());
+    Json root;
+    if (!reader.value(root) || !reader.end()) {
+        return reader.error();
+    }
+    return root;
+}
+
+char JsonReader::peek() {
+    skipSpace();
+    return _at < _text.size() ? _text[_at] : '\0';
+}
+
+bool JsonReader::skip(char c) {
+    skipSpace();
+    if (_at < _text.size() && _text[_at] == c) {
+        ++_at;
+        return true;
+    }
+    return false;
+}
+
+bool JsonReader::end() {
+    skipSpace();
+    if (_at < _text.size()) {
+        return fail(_at, "expected the end of the text after the JSON value, found " + here());
+    }
+    return true;
+}
+
+bool JsonReader::value(Json& out) {
+    return value(out, 0);
+}
+
+bool JsonReader::value(Json& out, int depth) {
+    skipSpace();
+    if (_at >= _text.size()) {
+        return fail(_at, "expected a value, found the end of the text");
+    }
+    switch (_text[_at]) {
+    case '{':
+        return object(out, depth + 1);
+    case '[':
+        return array(out, depth + 1);
+    case '"':
+        out = Json::string_t();
+        return string(out.get_ref<Json::string_t&>());
+    case 't':
+        out = true;
+        return word("true");
+    case 'f':
+        out = false;
+        return word("false");
+    case 'n':
+        out = nullptr;
+        return word("null");
+    default:
+        if (_text[_at] == '-' || isDigit(_text[_at])) {
+            return number(out);
+        }
+        return fail(_at, "expected a value, found " + here());
+    }
+}
+
+bool JsonReader::object(Json& out, int depth) {
+    if (depth > jsonMaxDepth) {
+        return fail(_at, "arrays and objects are nested more than " + std::to_string(jsonMaxDepth) +
+                             " levels deep");
+    }
+    ++_at;
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    // Room for the members of a segment, the most common object, without growing.
+    members.reserve(4);
+    if (skip('}')) {
+        return true;
+    }
+    for (;;) {
+        if (peek() != '"') {
+            return fail(_at, "expected a member name in double quotes, found " + here());
+        }
+        std::string key;
+        if (!string(key)) {
+            return false;
+        }
+        if (!skip(':')) {
+            return fail(_at, "expected ':' after the member name, found " + here());
+        }
+        // A key seen before keeps its place and takes the later value.
+        if (!value(members[std::move(key)], depth)) {
+            return false;
+        }
+        if (skip(',')) {
+            continue;
+        }
+        if (skip('}')) {
+            return true;
+        }
+        return fail(_at, "expected ',' or '}' after an object member, found " + here());
+    }
+}
+
+bool JsonReader::array(Json& out, int depth) {
+    if (depth > jsonMaxDepth) {
+        return fail(_at, "arrays and objects are nested more than " + std::to_string(jsonMaxDepth) +
+                             " levels deep");
+    }
+    ++_at;
+    out = Json::array();
+    auto& elements = out.get_ref<Json::array_t&>();
+    if (skip(']')) {
+        return true;
+    }
+    for (;;) {
+        if (!value(elements.emplace_back(), depth)) {
+            return false;
+        }
+        if (skip(',')) {
+            continue;
+        }
+        if (skip(']')) {
+            return true;
+        }
+        return fail(_at, "expected ',' or ']' after an array element, found " + here());
+    }
+}
+
+bool JsonReader::string(std::string& out) {
+    if (peek() != '"') {
+        return fail(_at, "expected a string, found " + here());
+    }
+    ++_at;
+    for (;;) {
+        const std::size_t runStart = _at;
+        while (_at < _text.size()) {
+            const auto c = static_cast<unsigned char>(_text[_at]);
+            if (c == '"' || c == '\\' || c < 0x20) {
+                break;
+            }
+            ++_at;
+        }
+        out.append(_text, runStart, _at - runStart);
+        if (_at >= _text.size()) {
+            return fail(_at, "the text ends inside a string");
+        }
+        const char c = _text[_at];
+        if (c == '"') {
+            ++_at;
+            return true;
+        }
+        if (c != '\\') {
+            return fail(_at, "a control character (" + here() +
+                                 ") must be written as an escape inside a string");
+        }
+        if (!escape(out)) {
+            return false;
+        }
+    }
+}
+
+bool JsonReader::escape(std::string& out) {
+    if (_at + 1 >= _text.size()) {
+        return fail(_at + 1, "the text ends inside a string");
+    }
+    const char kind = _text[_at + 1];
+    char plain = 0;
+    switch (kind) {
+    case '"':
+    case '\\':
+    case '/':
+        plain = kind;
+        break;
+    case 'b':
+        plain = '\b';
+        break;
+    case 'f':
+        plain = '\f';
+        break;
+    case 'n':
+        plain = '\n';
+        break;
+    case 'r':
+        plain = '\r';
+        break;
+    case 't':
+        plain = '\t';
+        break;
+    case 'u':
+        return unicodeEscape(out);
+    default:
+        ++_at;
+        return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
+    }
+    out.push_back(plain);
+    _at += 2;
+    return true;
+}
+
+// \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point; any
+// other surrogate half is kept on its own.
+bool JsonReader::unicodeEscape(std::string& out) {
+    const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
+    if (!unit) {
+        return fail(_at, "\\u must be followed by four hexadecimal digits");
+    }
+    _at += 6;
+    std::uint32_t codePoint = *unit;
+    if (codePoint >= 0xD800 && codePoint <= 0xDBFF && _at + 1 < _text.size() &&
+        _text[_at] == '\\' && _text[_at + 1] == 'u') {
+        const std::optional<std::uint32_t> low = hexQuad(_at + 2);
+        if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+            _at += 6;
+        }
+    }
+    appendUtf8(out, codePoint);
+    return true;
+}
+
+std::optional<std::uint32_t> JsonReader::hexQuad(std::size_t at) const {
+    if (_text.size() < 4 || at > _text.size() - 4) {
+        return std::nullopt;
+    }
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const int digit = hexValue(_text[at + i]);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        value = value * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
+    skipSpace();
+    NumberToken token{_at, false, true, false};
+    if (_at < _text.size() && _text[_at] == '-') {
+        token.negative = true;
+        ++_at;
+    }
+    if (_at >= _text.size() || !isDigit(_text[_at])) {
+        fail(_at, token.negative ? "expected a digit after '-', found " + here()
+                                 : "expected a number, found " + here());
+        return std::nullopt;
+    }
+    if (_text[_at] == '0') {
+        ++_at;
+        if (_at < _text.size() && isDigit(_text[_at])) {
+            fail(_at, "a number cannot have a leading zero");
+            return std::nullopt;
+        }
+    } else {
+        skipDigits();
+    }
+    if (_at < _text.size() && _text[_at] == '.') {
+        token.integral = false;
+        ++_at;
+        if (_at >= _text.size() || !isDigit(_text[_at])) {
+            fail(_at, "expected a digit after the decimal point, found " + here());
+            return std::nullopt;
+        }
+        skipDigits();
+    }
+    if (_at < _text.size() && (_text[_at] == 'e' || _text[_at] == 'E')) {
+        token.integral = false;
+        ++_at;
+        if (_at < _text.size() && (_text[_at] == '+' || _text[_at] == '-')) {
+            token.negativeExponent = _text[_at] == '-';
+            ++_at;
+        }
+        if (_at >= _text.size() || !isDigit(_text[_at])) {
+            fail(_at, "expected a digit in the exponent, found " + here());
+            return std::nullopt;
+        }
+        skipDigits();
+    }
+    return token;
+}
+
+std::optional<std::int64_t> JsonReader::integer() {
+    const std::optional<NumberToken> token = numberToken();
+    if (!token || !token->integral) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    if (std::from_chars(_text.data() + token->start, _text.data() + _at, value).ec != std::errc()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool JsonReader::number(Json& out) {
+    const std::optional<NumberToken> token = numberToken();
+    if (!token) {
+        return false;
+    }
+    const char* first = _text.data() + token->start;
+    const char* last = _text.data() + _at;
+    if (token->integral) {
+        if (token->negative) {
+            std::int64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc()) {
+                out = value;
+                return true;
+            }
+        } else {
+            std::uint64_t value = 0;
+            if (std::from_chars(first, last, value).ec == std::errc()) {
+                out = value;
+                return true;
+            }
+        }
+    }
+    double value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc()) {
+        // Out of the range of a double: only its sign and whether it is tiny or huge are kept,
+        // which is all an ignored member or an error text needs.
+        const bool hasExponent =
+            std::find_if(first, last, [](char c) { return c == 'e' || c == 'E'; }) != last;
+        const bool tiny =
+            hasExponent ? token->negativeExponent : first[token->negative ? 1 : 0] == '0';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (token->negative) {
+            value = -value;
+        }
+    }
+    out = value;
+    return true;
+}
+
+void JsonReader::skipDigits() {
+    while (_at < _text.size() && isDigit(_text[_at])) {
+        ++_at;
+    }
+}
+
+bool JsonReader::word(std::string_view spelling) {
+    skipSpace();
+    if (_text.substr(_at, spelling.size()) != spelling) {
+        return fail(_at, "expected a value, found " + here());
+    }
+    _at += spelling.size();
+    return true;
+}
+
+void JsonReader::skipSpace() {
+    constexpr std::uint64_t eightSpaces = 0x2020202020202020ULL;
+    while (_at < _text.size()) {
+        // Indentation comes in runs of spaces: step over them eight at a time.
+        std::uint64_t chunk = 0;
+        if (_text.size() - _at >= sizeof chunk) {
+            std::memcpy(&chunk, _text.data() + _at, sizeof chunk);
+            if (chunk == eightSpaces) {
+                _at += sizeof chunk;
+                continue;
+            }
+        }
+        const char c = _text[_at];
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+            return;
+        }
+        ++_at;
+    }
+}
+
+// The character at the current offset, as an error text shows it.
+std::string JsonReader::here() const {
+    if (_at >= _text.size()) {
+        return "the end of the text";
+    }
+    const auto lead = static_cast<unsigned char>(_text[_at]);
+    if (lead < 0x20 || lead == 0x7F) {
+        return "U+" + upperHex(lead, 4);
+    }
+    if (lead == '\'') {
+        return "\"'\"";
+    }
+    // A word such as True or NaN is shown whole.
+    std::size_t length = std::max<std::size_t>(utf8SequenceLength(_text, _at), 1);
+    if (isLetter(static_cast<char>(lead))) {
+        while (_at + length < _text.size() &&
+               (isLetter(_text[_at + length]) || isDigit(_text[_at + length]))) {
+            ++length;
+        }
+    }
+    return "'" + std::string(_text.substr(_at, length)) + "'";
+}
+
+bool JsonReader::fail(std::size_t at, std::string message) {
+    _errorAt = std::min(at, _text.size());
+    _error = std::move(message);
+    return false;
+}
+
+Error JsonReader::error() const {
+    const TextPosition position = textPosition(_text, _errorAt);
+    return Error{"line " + std::to_string(position.line) + ", column " +
+                 std::to_string(position.column) + ": " + _error};
 }
 
 std::string writeJsonText(const nlohmann::ordered_json& value) {
-    std::string out;
-    writeValue(out, value, 0);
-    return out;
+    JsonWriter writer;
+    writeValue(writer, value);
+    return writer.take();
+}
+
+void JsonWriter::beginObject() {
+    beginValue();
+    _text.push_back('{');
+    _open.push_back(false);
+}
+
+void JsonWriter::endObject() {
+    endContainer('}');
+}
+
+void JsonWriter::beginArray() {
+    beginValue();
+    _text.push_back('[');
+    _open.push_back(false);
+}
+
+void JsonWriter::endArray() {
+    endContainer(']');
+}
+
+void JsonWriter::key(std::string_view name) {
+    beginValue();
+    writeString(_text, name);
+    _text += ": ";
+    _afterKey = true;
+}
+
+void JsonWriter::string(std::string_view value) {
+    beginValue();
+    writeString(_text, value);
+}
+
+void JsonWriter::integer(std::int64_t value) {
+    beginValue();
+    char digits[24];
+    _text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+void JsonWriter::integer(std::uint64_t value) {
+    beginValue();
+    char digits[24];
+    _text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
+}
+
+void JsonWriter::literal(std::string_view text) {
+    beginValue();
+    _text += text;
+}
+
+// A value or a key inside a container starts a new line, after a comma unless it is the first.
+void JsonWriter::beginValue() {
+    if (_afterKey) {
+        _afterKey = false;
+        return;
+    }
+    if (_open.empty()) {
+        return;
+    }
+    _text += _open.back() ? ",\n" : "\n";
+    _open.back() = true;
+    _text.append(_open.size() * indentWidth, ' ');
+}
+
+void JsonWriter::endContainer(char close) {
+    const bool hadMembers = _open.back();
+    _open.pop_back();
+    if (hadMembers) {
+        _text.push_back('\n');
+        _text.append(_open.size() * indentWidth, ' ');
+    }
+    _text.push_back(close);
 }
 
 TextPosition textPosition(std::string_view text, std::size_t offset) {

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +17,8 @@
 // Strings inside an ordered_json hold UTF-8, with one widening: a UTF-16 surrogate half that is
 // not part of a pair, which JSON text can only spell as an escape such as \ud800, is held as its
 // three-byte generalised UTF-8 form (ED A0 80 for U+D800). No valid UTF-8 contains such a
-// sequence, so it cannot be confused with anything the file spells directly, and a name read from
-// a file comes back written exactly as it was read.
+// sequence, so it cannot be confused with anything the file spells directly, and the writer turns
+// it back into the escape it was read from.
 
 // The deepest nesting of arrays and objects that the reader accepts.
 inline constexpr int jsonMaxDepth = 512;
@@ -27,11 +31,98 @@ inline constexpr int jsonMaxDepth = 512;
 // wrong"; the column counts characters from 1.
 Result<nlohmann::ordered_json> parseJsonText(std::string_view text);
 
+// The text that a reader reads: `text` without a byte-order mark, once its bytes are known to be
+// valid UTF-8. Fails like parseJsonText at the first byte that is not.
+Result<std::string_view> checkJsonEncoding(std::string_view text);
+
+// Reads JSON text one piece at a time, for readers that know what to expect; parseJsonText is
+// made of it. The text must have passed checkJsonEncoding. Every read that returns false (or no
+// value) has recorded why, and error() tells it.
+class JsonReader final {
+public:
+    explicit JsonReader(std::string_view text)
+        : _text(text) {}
+
+    // The next character after white space, or '\0' at the end of the text.
+    char peek();
+    // Skips white space, and `c` if it comes next.
+    bool skip(char c);
+    // Skips white space; fails unless the text ends there.
+    bool end();
+    // Any value, nested at most jsonMaxDepth deep.
+    bool value(nlohmann::ordered_json& out);
+    // A string, after white space.
+    bool string(std::string& out);
+    // A number written without fraction or exponent that fits in 64 signed bits. Fails, with no
+    // error recorded, for any other number that is well formed.
+    std::optional<std::int64_t> integer();
+    // The word `spelling`, such as null, after white space.
+    bool word(std::string_view spelling);
+
+    Error error() const;
+
+private:
+    bool value(nlohmann::ordered_json& out, int depth);
+    bool object(nlohmann::ordered_json& out, int depth);
+    bool array(nlohmann::ordered_json& out, int depth);
+    bool escape(std::string& out);
+    bool unicodeEscape(std::string& out);
+    std::optional<std::uint32_t> hexQuad(std::size_t at) const;
+    // Scans a number; its text is [start, _at).
+    struct NumberToken {
+        std::size_t start;
+        bool negative;
+        bool integral;
+        bool negativeExponent;
+    };
+    std::optional<NumberToken> numberToken();
+    bool number(nlohmann::ordered_json& out);
+    void skipDigits();
+    void skipSpace();
+    std::string here() const;
+    bool fail(std::size_t at, std::string message);
+
+    std::string_view _text;
+    std::size_t _at = 0;
+    std::size_t _errorAt = 0;
+    std::string _error;
+};
+
 // Encodes `value` with an indentation of four spaces per level and no final line feed, the layout
 // of nlohmann's dump(4). Strings are escaped as JSON requires and no further, with \u escapes in
 // lower-case hexadecimal; a lone surrogate held in its three-byte form is written back as its
 // escape (\ud800), and any other byte that is not UTF-8 is written as U+FFFD.
 std::string writeJsonText(const nlohmann::ordered_json& value);
+
+// Writes JSON text one value at a time, in the layout of writeJsonText: objects and arrays with
+// members open a line for each member, indented four spaces deeper than the line they open on;
+// empty ones are {} and []. Inside an object, each value follows its key.
+class JsonWriter final {
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);
+    void string(std::string_view value);
+    void integer(std::int64_t value);
+    void integer(std::uint64_t value);
+    // A value already in JSON form, such as true or 1.5.
+    void literal(std::string_view text);
+
+    std::string take() { return std::move(_text); }
+
+private:
+    static constexpr std::size_t indentWidth = 4;
+
+    void beginValue();
+    void endContainer(char close);
+
+    std::string _text;
+    // For each open object or array, whether it has a member yet.
+    std::vector<bool> _open;
+    bool _afterKey = false;
+};
 
 // The 1-based line and column (counted in characters) of the byte at `offset` in `text`, which
 // must be valid UTF-8 up to that byte.

@@ -1,29 +1,134 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include "result.h"
+#include "schedule.h"
 #include "stopwatch.h"
 #include "vantrel/app_api.h"
 
+class CircularProgress;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class ScheduleRepo;
+class ScheduleView;
+class SlidingPages;
+class SummaryView;
+class SystemTheme;
+class TabSelector;
+class ThemeSwitcher;
+class TimerKeyBindings;
+class TimerView;
 class WindowService;
 
 // What the application's root needs from the platform, handed in by the entry.
 struct AppServices {
     WindowService& windowService;
     // The application-support folder service: where the schedules file lives.
-    std::function<QString()> applicationSupportFolder;
+    std::function<Result<QString>()> applicationSupportFolder;
     // The version record, read once before the first screen.
     vantrel::VersionInfo packageInfo;
     const Clock& clock = steadyClock();
 };
 
-// The root of the user interface: the themes, following the system's light or dark setting, and
-// the home page.
+// The build date the About box shows.
+extern const char* const buildDate;
+
+// The application's only page. It owns the one live schedule of the whole run, opens the stored
+// default schedule at start and shows the live schedule in three tabs, "Schedule", "Timer" and
+// "Summary", under an app bar with the reset button and the menu (New, Load, Save, About). The
+// three keys work anywhere on the page. Compact mode shows only the timer view, in a small window
+// held above all others.
+class MyHomePage final : public QWidget {
+    Q_OBJECT
+public:
+    MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
+               const Clock& clock, QWidget* parent);
+    ~MyHomePage() override;
+    Q_DISABLE_COPY_MOVE(MyHomePage)
+
+    // The live schedule: a new empty one until the stored default schedule has arrived, then that
+    // one for the rest of the run.
+    Schedule& schedule() { return *_schedule; }
+    TabSelector& tabSelector() { return *_tabs; }
+    bool isCompact() const { return _compact; }
+    // Switches between the normal layout and the compact, always-on-top one.
+    void toggleSize();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void _setup();
+    void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
+    void onTabControllerChange();
+    // Lays the page out again for `_compact`, making a new timer view for the layout shown.
+    void _layOut();
+    // Brings every screen up to date with the live schedule and the page's state.
+    void _redraw();
+    void _buildTabPages();
+    TimerView* _makeTimerView(QWidget* parent);
+    void _placeAddButton();
+
+    void _openMenu();
+    void _newSchedule();
+    void _loadSchedule();
+    void _saveSchedule();
+    void _showAbout();
+    void _resetTimers();
+    void _addTimer();
+
+    ScheduleRepo& _repo;
+    WindowService& _windowService;
+    vantrel::VersionInfo _packageInfo;
+    const Clock& _clock;
+
+    std::shared_ptr<Schedule> _schedule;
+    bool _scheduleReady = false;
+    int _tabIndex = 0;
+    bool _showAddButton = true;
+    bool _compact = false;
+    TabSelector* _tabs;
+
+    QStackedWidget* _layouts;
+    QWidget* _normal;
+    QWidget* _compactPage;
+    QLabel* _title;
+    QTabBar* _tabBar;
+    QStackedWidget* _body;
+    CircularProgress* _spinner;
+    QLabel* _error;
+    SlidingPages* _pages;
+    QPushButton* _addButton;
+    QPointer<ScheduleView> _scheduleView;
+    QPointer<SummaryView> _summaryView;
+    QPointer<TimerView> _timerView;
+    QPointer<TimerView> _compactTimer;
+    TimerKeyBindings* _keys;
+};
+
+// The root of the user interface: the light and dark themes, following the operating system's
+// setting, and the home page.
 class MyApp final : public QWidget {
     Q_OBJECT
 public:
     MyApp(AppServices services, QWidget* parent);
+    ~MyApp() override;
+    Q_DISABLE_COPY_MOVE(MyApp)
+
+    static const QString title;
+    MyHomePage& homePage() { return *_home; }
+
+private:
+    std::unique_ptr<ThemeSwitcher> _themes;
+    SystemTheme* _systemTheme;
+    MyHomePage* _home;
 };

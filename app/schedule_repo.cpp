@@ -11,7 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "json_text.h"
+#include "schedules_file.h"
 
 namespace {
 
@@ -76,10 +76,10 @@ ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
 
 ScheduleRepo::~ScheduleRepo() = default;
 
-ScheduleRepo& ScheduleRepo::instance() {
+ScheduleRepo& ScheduleRepo::instance(FolderProvider folder) {
     // Lives until the process ends: never destroyed, so no queued operation outlives it.
     if (!_instance) {
-        _instance = new ScheduleRepo(applicationSupportFolder);
+        _instance = new ScheduleRepo(std::move(folder));
     }
     return *_instance;
 }
@@ -212,12 +212,8 @@ Result<ScheduleData> ScheduleRepo::_loadSchedules() {
     if (input.error() != QFileDevice::NoError) {
         return Error{name + " cannot be read: " + input.errorString().toStdString()};
     }
-    Result<nlohmann::ordered_json> map =
-        parseJsonText(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!map) {
-        return Error{name + ", " + map.error().message};
-    }
-    Result<ScheduleData> data = ScheduleData::fromMap(map.value(), *_clock);
+    Result<ScheduleData> data =
+        readSchedulesText(std::string_view(bytes.constData(), std::size_t(bytes.size())), *_clock);
     if (!data) {
         return Error{name + ", " + data.error().message};
     }
@@ -229,7 +225,7 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     if (!path) {
         return path.error();
     }
-    const std::string text = writeJsonText(data.toMap());
+    const std::string text = writeSchedulesText(data);
 
     // The text goes to a new file beside the old one, which then takes the old one's place in one
     // step: a save that fails or is cut short leaves the old file as it was.

@@ -40,8 +40,9 @@ public:
     ScheduleRepo& operator=(const ScheduleRepo&) = delete;
     ~ScheduleRepo();
 
-    // The program's one repository, over applicationSupportFolder(), made on first use.
-    static ScheduleRepo& instance();
+    // The program's one repository, made on first use over `folder` (the platform's
+    // application-support folder service); later calls get the same repository.
+    static ScheduleRepo& instance(FolderProvider folder = applicationSupportFolder);
 
     // Stores `schedule` under its title. When a stored schedule has the same title regardless of
     // case, the first such one takes the segments of `schedule` and keeps its own title (false);

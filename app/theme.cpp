@@ -608,9 +608,10 @@ void ThemeSwitcher::finishAnimation() {
 }
 
 void ThemeSwitcher::_step(double t) {
-    // Restyling the whole application costs a few milliseconds: a handful of steps reads as
-    // a smooth fade at this length, where one per display frame would only load the machine.
-    constexpr int stepMs = 40;
+    // Restyling the whole application costs 10-20 ms for a page of controls: three blended
+    // steps and the final theme read as a fade at this length, where one step per display
+    // frame would keep a core busy for the whole change.
+    constexpr int stepMs = 50;
     const int now = _animation.currentTime();
     const bool last = now >= _animation.duration();
     if (!last && now - _lastStepMs < stepMs) {

@@ -11,8 +11,9 @@
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
+
+#include "theme.h"
 
 namespace {
 
@@ -20,14 +21,8 @@ constexpr int slideInMs = 250;
 constexpr int slideOutMs = 200;
 // A sheet stands no wider than this on a wide window, centred.
 constexpr int maxPanelWidth = 640;
-
-// Marks a widget for the theme's style sheet; a widget given a surface draws its background.
-void mark(QWidget* widget, const char* name, const char* value) {
-    widget->setProperty(name, QString::fromLatin1(value));
-    if (qstrcmp(name, "surface") == 0) {
-        widget->setAttribute(Qt::WA_StyledBackground);
-    }
-}
+// The top edge's rounded corners take this much height.
+constexpr int topInset = 18;
 
 bool takesTabFocus(const QWidget* widget) {
     return (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isVisibleTo(widget->window()) &&
@@ -42,7 +37,7 @@ BottomSheet* BottomSheet::open(QWidget* anyWidgetInWindow, QWidget* content) {
     sheet->show();
     sheet->raise();
     sheet->_slide(true);
-    sheet->focusNextPrevChild(true);
+    sheet->_focusFirst();
     return sheet;
 }
 
@@ -71,11 +66,11 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
 
     _scrim->setObjectName(QStringLiteral("bottomSheetScrim"));
     _scrim->setAccessibleName(tr("Dismiss"));
-    mark(_scrim, "surface", "scrim");
+    setStyleProperty(_scrim, "surface", QStringLiteral("scrim"));
     _scrim->setGraphicsEffect(_scrimOpacity);
 
     _panel->setObjectName(QStringLiteral("bottomSheetPanel"));
-    mark(_panel, "surface", "sheet");
+    setStyleProperty(_panel, "surface", QStringLiteral("sheet"));
     auto* scroll = new QScrollArea(_panel);
     scroll->setObjectName(QStringLiteral("bottomSheetScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -84,10 +79,12 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
-    content->setAutoFillBackground(false);
     scroll->setWidget(content);
+    // setWidget makes the content paint its own background over the sheet's.
+    content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(_panel);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Room for the rounded top corners above the content.
+    layout->setContentsMargins(0, topInset, 0, 0);
     layout->addWidget(scroll);
 
     _panelSlide->setEasingCurve(QEasingCurve::OutCubic);
@@ -140,8 +137,9 @@ void BottomSheet::finishAnimation() {
 QRect BottomSheet::_panelGeometry() const {
     const int width = std::min(this->width(), maxPanelWidth);
     const int least = this->height() * 9 / 16;
-    const int wanted = std::max({_content->sizeHint().height(),
-                                 _content->minimumSizeHint().height(), _content->minimumHeight()});
+    const int wanted =
+        topInset + std::max({_content->sizeHint().height(), _content->minimumSizeHint().height(),
+                             _content->minimumHeight()});
     const int height = std::min(this->height(), std::max(least, wanted));
     return {(this->width() - width) / 2, this->height() - height, width, height};
 }
@@ -182,6 +180,11 @@ bool BottomSheet::_isBehind(const QObject* object) const {
     return widget->window() == _window.data() && widget != this && !isAncestorOf(widget);
 }
 
+void BottomSheet::resizeEvent(QResizeEvent* event) {
+    _scrim->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
 bool BottomSheet::event(QEvent* event) {
     // The content asked for another size (a message appeared under a field, say).
     if (event->type() == QEvent::LayoutRequest && _open) {
@@ -220,7 +223,7 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
             if (event->type() == QEvent::MouseButtonPress) {
                 dismiss();
             } else if (event->type() == QEvent::KeyPress) {
-                focusNextPrevChild(true);
+                _focusFirst();
             }
             return true;
         }
@@ -228,6 +231,16 @@ bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+void BottomSheet::_focusFirst() {
+    for (QWidget* w = _panel->nextInFocusChain(); w != _panel; w = w->nextInFocusChain()) {
+        if (_panel->isAncestorOf(w) && takesTabFocus(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
 }
 
 bool BottomSheet::focusNextPrevChild(bool next) {

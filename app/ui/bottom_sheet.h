@@ -50,6 +50,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -58,6 +59,8 @@ private:
     QRect _panelGeometry() const;
     void _placePanel();
     void _slide(bool in);
+    // Focuses the sheet's first control, or the sheet itself when it has none.
+    void _focusFirst();
     bool _isBehind(const QObject* object) const;
 
     QPointer<QWidget> _window;

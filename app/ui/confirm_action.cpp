@@ -3,20 +3,14 @@
 #include <memory>
 #include <utility>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-void mark(QWidget* widget, const char* name, const char* value) {
-    widget->setProperty(name, QString::fromLatin1(value));
-}
-
-} // namespace
+#include "theme.h"
 
 MaterialDialog::MaterialDialog(QWidget* parent, const QString& objectName, const QString& title)
     : QDialog(parent)
@@ -32,7 +26,7 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& objectName, const
     auto* headline = new QLabel(title, this);
     headline->setObjectName(QStringLiteral("dialogTitle"));
     headline->setWordWrap(true);
-    mark(headline, "textStyle", "headlineSmall");
+    setStyleProperty(headline, "textStyle", QStringLiteral("headlineSmall"));
 
     _content->setContentsMargins(0, 0, 0, 0);
     _content->setSpacing(8);
@@ -56,7 +50,7 @@ QPushButton* MaterialDialog::addButton(const QString& objectName, const QString&
     auto* button = new QPushButton(text, _buttons);
     button->setObjectName(objectName);
     button->setAccessibleName(text);
-    mark(button, "buttonStyle", "text");
+    setStyleProperty(button, "buttonStyle", QStringLiteral("text"));
     _buttons->layout()->addWidget(button);
     return button;
 }
@@ -90,8 +84,8 @@ Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
     text->setObjectName(QStringLiteral("questionLabel"));
     text->setWordWrap(true);
     text->setTextFormat(Qt::PlainText);
-    mark(text, "textStyle", "bodyMedium");
-    mark(text, "tone", "variant");
+    setStyleProperty(text, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(text, "tone", QStringLiteral("variant"));
     dialog->contentLayout()->addWidget(text);
 
     QPushButton* no = dialog->addButton(QStringLiteral("noButton"), QObject::tr("No"));

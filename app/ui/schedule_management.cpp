@@ -13,13 +13,10 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "theme.h"
 #include "ui/confirm_action.h"
 
 namespace {
-
-void mark(QWidget* widget, const char* name, const char* value) {
-    widget->setProperty(name, QString::fromLatin1(value));
-}
 
 // What the Load dialog's content shows, in the order of its pages.
 enum LoadPage { Waiting = 0, Failed = 1, Titles = 2 };
@@ -32,8 +29,8 @@ Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTi
                                       QObject::tr("Save schedule"));
     auto* label = new QLabel(QObject::tr("Schedule title"), dialog);
     label->setObjectName(QStringLiteral("titleLabel"));
-    mark(label, "textStyle", "bodySmall");
-    mark(label, "tone", "variant");
+    setStyleProperty(label, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(label, "tone", QStringLiteral("variant"));
     const std::string initial = initialTitle.value_or(std::string());
     auto* field = new QLineEdit(QString::fromStdString(initial), dialog);
     field->setObjectName(QStringLiteral("titleField"));
@@ -99,8 +96,10 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
     error->setWordWrap(true);
     error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    mark(error, "textStyle", "bodyMedium");
+    setStyleProperty(error, "textStyle", QStringLiteral("bodyMedium"));
     errorScroll->setWidget(error);
+    // The text stands on the dialog's own surface, as the rows do.
+    error->setAutoFillBackground(false);
     pages->insertWidget(Failed, errorScroll);
 
     auto* titles = new QListWidget(pages);
@@ -109,6 +108,7 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
     titles->setFrameShape(QFrame::NoFrame);
     titles->setUniformItemSizes(true);
     titles->setSelectionMode(QAbstractItemView::SingleSelection);
+    titles->setStyleSheet(QStringLiteral("QListWidget { background-color: transparent; }"));
     pages->insertWidget(Titles, titles);
     pages->setCurrentIndex(Waiting);
     dialog->contentLayout()->addWidget(pages, 1);

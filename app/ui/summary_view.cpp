@@ -14,13 +14,15 @@
 #include <QVBoxLayout>
 
 #include "schedule.h"
+#include "theme.h"
 
 namespace {
 
-// A Material two-line list row: 16 px on either side, 8 px above and below the two lines.
+// A Material two-line list row: 72 px high at least, 16 px on either side, 8 px above and below
+// the two lines.
 constexpr int rowSidePadding = 16;
 constexpr int rowEndPadding = 8;
-constexpr int minimumRowHeight = 64;
+constexpr int minimumRowHeight = 72;
 
 QString twoDigits(std::int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
@@ -115,8 +117,9 @@ private:
     mutable QHash<int, Row> _read;
 };
 
-// Paints a row as two lines, the name above the elapsed time, in the theme's body styles and the
-// palette's text colours. Rows have no hover, selection or focus look: they are not controls.
+// Paints a row as two lines, the name above the elapsed time, in the fonts and colours the theme
+// gives the two style-carrying labels. Rows have no hover, selection or focus look: they are not
+// controls.
 class SummaryView::Delegate final : public QAbstractItemDelegate {
 public:
     Delegate(const QLabel& headline, const QLabel& supporting, QObject* parent)
@@ -141,12 +144,12 @@ public:
 
         painter->save();
         painter->setFont(headlineFont);
-        painter->setPen(option.palette.color(QPalette::Text));
+        painter->setPen(_headline.palette().color(QPalette::WindowText));
         painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter,
                           headlineMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                      Qt::ElideRight, first.width()));
         painter->setFont(supportingFont);
-        painter->setPen(option.palette.color(QPalette::PlaceholderText));
+        painter->setPen(_supporting.palette().color(QPalette::WindowText));
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(ElapsedRole).toString());
         painter->restore();
@@ -173,11 +176,12 @@ SummaryView::SummaryView(Schedule& schedule, QWidget* parent)
 
     _headlineStyle = new QLabel(this);
     _headlineStyle->setObjectName(QStringLiteral("summaryHeadlineStyle"));
-    _headlineStyle->setProperty("textStyle", QStringLiteral("bodyLarge"));
+    setStyleProperty(_headlineStyle, "textStyle", QStringLiteral("bodyLarge"));
     _headlineStyle->hide();
     _supportingStyle = new QLabel(this);
     _supportingStyle->setObjectName(QStringLiteral("summarySupportingStyle"));
-    _supportingStyle->setProperty("textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
     _supportingStyle->hide();
 
     _model = new Model(schedule, this);

@@ -9,27 +9,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "integer_text.h"
+#include "theme.h"
 #include "ui/bottom_sheet.h"
 
 namespace {
 
 constexpr int margin = 10;
 constexpr int gap = 20;
-
-// Marks a widget for the theme's style sheet and lets the style sheet see the change.
-void mark(QWidget* widget, const char* name, const QVariant& value) {
-    if (widget->property(name) == value) {
-        return;
-    }
-    widget->setProperty(name, value);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
 
 std::optional<std::int64_t> readInteger(const QLineEdit* edit) {
     return parseInteger(edit->text().toStdString());
@@ -60,7 +49,7 @@ TimerEdit::TimerEdit(TimerPtr timer, std::function<void(TimerPtr)> onSubmit, con
     _button->setText(timer ? tr("Update") : tr("Add"));
     _button->setAccessibleName(_button->text());
     _button->setAutoDefault(false);
-    mark(_button, "buttonStyle", QStringLiteral("filled"));
+    setStyleProperty(_button, "buttonStyle", QStringLiteral("filled"));
 
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(gap);
@@ -102,15 +91,15 @@ TimerEdit::Field TimerEdit::_makeField(const QString& label, const QString& key)
     Field field{new QLabel(label, this), new QLineEdit(this), new QLabel(this)};
     field.label->setObjectName(key + QStringLiteral("Label"));
     field.label->setBuddy(field.edit);
-    mark(field.label, "textStyle", QStringLiteral("bodySmall"));
-    mark(field.label, "tone", QStringLiteral("variant"));
+    setStyleProperty(field.label, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(field.label, "tone", QStringLiteral("variant"));
     field.edit->setObjectName(key + QStringLiteral("Field"));
     field.edit->setAccessibleName(label);
     field.message->setObjectName(key + QStringLiteral("Message"));
     field.message->setWordWrap(true);
     field.message->hide();
-    mark(field.message, "textStyle", QStringLiteral("bodySmall"));
-    mark(field.message, "tone", QStringLiteral("error"));
+    setStyleProperty(field.message, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(field.message, "tone", QStringLiteral("error"));
     return field;
 }
 
@@ -135,7 +124,7 @@ void TimerEdit::_showMessage(const Field& field, const QString& message) {
     field.message->setText(message);
     field.message->setVisible(!message.isEmpty());
     field.edit->setAccessibleDescription(message);
-    mark(field.edit, "error", !message.isEmpty());
+    setStyleProperty(field.edit, "error", !message.isEmpty());
 }
 
 void TimerEdit::_submit() {

@@ -10,18 +10,15 @@
 #include <QVBoxLayout>
 
 #include "icons.h"
+#include "theme.h"
 
 namespace {
-
-void mark(QWidget* widget, const char* name, const char* value) {
-    widget->setProperty(name, QString::fromLatin1(value));
-}
 
 QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     // Names are the user's text, never markup.
     label->setTextFormat(Qt::PlainText);
-    mark(label, "textStyle", textStyle);
+    setStyleProperty(label, "textStyle", textStyle);
     return label;
 }
 
@@ -45,7 +42,7 @@ TimerInfo::TimerInfo(TimerPtr timer, QString key, std::function<void()> onEdit,
     title->setObjectName(QStringLiteral("nameLabel"));
     QLabel* subtitle = plainLabel(time, "bodyMedium", this);
     subtitle->setObjectName(QStringLiteral("timeLabel"));
-    mark(subtitle, "tone", "variant");
+    setStyleProperty(subtitle, "tone", QStringLiteral("variant"));
 
     _menuButton->setObjectName(QStringLiteral("menuButton"));
     _menuButton->setIcon(materialIcon(IconName::MoreVert));
@@ -53,7 +50,7 @@ TimerInfo::TimerInfo(TimerPtr timer, QString key, std::function<void()> onEdit,
     _menuButton->setToolTip(tr("Show menu"));
     _menuButton->setAccessibleName(tr("Show menu for %1").arg(name));
     _menuButton->setFocusPolicy(Qt::StrongFocus);
-    mark(_menuButton, "buttonStyle", "icon");
+    setStyleProperty(_menuButton, "buttonStyle", QStringLiteral("icon"));
 
     _menu->setObjectName(QStringLiteral("rowMenu"));
     QAction* edit = _menu->addAction(materialIcon(IconName::EditOutlined), tr("Edit"));

@@ -18,6 +18,7 @@
 #include "icons.h"
 #include "saturating.h"
 #include "schedule.h"
+#include "theme.h"
 
 namespace {
 
@@ -115,17 +116,6 @@ private:
     QString _fullText;
 };
 
-void setStyleProperty(QWidget* widget, const char* name, const char* value) {
-    if (widget->property(name).toString() == QLatin1String(value)) {
-        return;
-    }
-    widget->setProperty(name, QString::fromLatin1(value));
-    // The style sheet reads dynamic properties only when a widget is polished.
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
-
 QString twoDigits(std::int64_t value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
@@ -156,18 +146,18 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _bar->setValue(0);
     _bar->setTextVisible(false);
     _bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _bar->setProperty("level", QString::fromLatin1(_levelName(_progressColor)));
+    setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
 
     _behindLabel = new FixedTextLabel(QStringLiteral("00:00 behind"), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleName(tr("Behind schedule"));
-    _behindLabel->setProperty("tone", QStringLiteral("error"));
+    setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
 
     _compactButton = new QPushButton(this);
     _compactButton->setObjectName(QStringLiteral("compactButton"));
     _compactButton->setAccessibleName(tr("Compact mode"));
     _compactButton->setToolTip(tr("Compact mode"));
-    _compactButton->setProperty("buttonStyle", QStringLiteral("icon"));
+    setStyleProperty(_compactButton, "buttonStyle", QStringLiteral("icon"));
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
     connect(_compactButton, &QPushButton::clicked, this, [this] {
         if (_onToggleSize) {
@@ -180,12 +170,12 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _pauseButton->setText(tr("Pause"));
     _pauseButton->setAccessibleName(tr("Pause"));
     _pauseButton->setIcon(materialIcon(IconName::Pause));
-    _pauseButton->setProperty("buttonStyle", QStringLiteral("text"));
+    setStyleProperty(_pauseButton, "buttonStyle", QStringLiteral("tonal"));
     _pauseButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     _advanceButton = new IntentButton(AdvanceTimerIntent{}, this);
     _advanceButton->setObjectName(QStringLiteral("advanceButton"));
-    _advanceButton->setProperty("buttonStyle", QStringLiteral("filled"));
+    setStyleProperty(_advanceButton, "buttonStyle", QStringLiteral("filled"));
     _advanceButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* buttons = new QHBoxLayout;
@@ -241,6 +231,14 @@ void TimerView::hideEvent(QHideEvent* event) {
 void TimerView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     _applyDensity();
+}
+
+void TimerView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new theme may bring other type sizes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        _applyDensity();
+    }
 }
 
 void TimerView::refresh() {
@@ -323,7 +321,7 @@ void TimerView::_setProgress(double progress, Level level) {
     }
     if (level != _progressColor) {
         _progressColor = level;
-        setStyleProperty(_bar, "level", _levelName(level));
+        setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(level)));
     }
 }
 
@@ -353,11 +351,7 @@ void TimerView::_setRunState(bool isRunning, bool hasNext) {
 }
 
 void TimerView::_applyDensity() {
-    const int tight = height() < tightHeight ? 1 : 0;
-    if (tight == _tight) {
-        return;
-    }
-    _tight = tight;
+    const bool tight = height() < tightHeight;
     if (tight) {
         _layout->setContentsMargins(16, 8, 16, 12);
         _layout->setSpacing(4);
@@ -365,7 +359,19 @@ void TimerView::_applyDensity() {
         _layout->setContentsMargins(24, 32, 24, 24);
         _layout->setSpacing(12);
     }
-    setStyleProperty(_nameLabel, "textStyle", tight ? "titleLarge" : "headlineMedium");
-    setStyleProperty(_timeLabel, "textStyle", tight ? "headlineMedium" : "headlineLarge");
-    setStyleProperty(_behindLabel, "textStyle", tight ? "titleMedium" : "headlineSmall");
+    // The headline sizes where they fit; the next smaller styles where the window is too low
+    // for them, so that nothing is cut off.
+    _setTypeScale(false);
+    if (tight && minimumSizeHint().height() > height()) {
+        _setTypeScale(true);
+    }
+}
+
+void TimerView::_setTypeScale(bool small) {
+    const auto style = [](const char* name) {
+        return QString::fromLatin1(name);
+    };
+    setStyleProperty(_nameLabel, "textStyle", style(small ? "titleLarge" : "headlineMedium"));
+    setStyleProperty(_timeLabel, "textStyle", style(small ? "headlineSmall" : "headlineLarge"));
+    setStyleProperty(_behindLabel, "textStyle", style(small ? "titleMedium" : "headlineSmall"));
 }

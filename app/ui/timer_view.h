@@ -32,6 +32,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     enum class Level { Red, Yellow, Green };
@@ -48,6 +49,7 @@ private:
     void _setRunState(bool isRunning, bool hasNext);
     void _showSegmentName();
     void _applyDensity();
+    void _setTypeScale(bool small);
 
     Schedule& _schedule;
     std::function<void()> _onToggleSize;
@@ -60,8 +62,6 @@ private:
     bool _isRunning = false;
     bool _hasNext = true;
     QTimer _refreshTimer;
-    // 1 while the view packs its lines for a low window, 0 while not, -1 before the first layout.
-    int _tight = -1;
 
     QBoxLayout* _layout;
     QLabel* _nameLabel;

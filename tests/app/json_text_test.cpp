@@ -1,180 +1,21 @@
 #include "json_text.h"
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "schedule_data.h"
+#include "schedules_file.h"
 
 using Json = nlohmann::ordered_json;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name;
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in) << path;
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Reads the text of a schedules file the way the repository does.
-Result<ScheduleData> readSchedules(const std::string& text) {
-    Result<Json> map = parseJsonText(text);
-    if (!map) {
-        return map.error();
-    }
-    return ScheduleData::fromMap(map.value());
-}
-
 std::string errorOf(std::string_view text) {
     Result<Json> parsed = parseJsonText(text);
     return parsed.ok() ? "(no error)" : parsed.error().message;
-}
-
-TimerPtr segment(std::string name, std::int64_t minutes, std::int64_t seconds) {
-    return std::make_shared<Timer>(std::move(name), minutes, seconds);
-}
-
-Schedule schedule(std::string title, std::vector<TimerPtr> timers) {
-    Schedule result;
-    result.setTitle(std::move(title));
-    result.replaceAll(timers);
-    return result;
-}
-
-TEST(SchedulesFileTest, WritesTheGoldenFileByteForByteAndReadsItBack) {
-    constexpr auto most = std::numeric_limits<std::int64_t>::max();
-    constexpr auto least = std::numeric_limits<std::int64_t>::min();
-    ScheduleData data;
-    data.defaultTitle = "Weekly review";
-    data.schedules.push_back(
-        schedule("Weekly review", {segment("Opening", 5, 0), segment("Updates", 12, 30)}));
-    data.schedules.push_back(schedule("Spare", {}));
-    data.schedules.push_back(
-        schedule("", {segment("Quote \" backslash \\ slash / tab \t", 1, 75),
-                      segment(std::string("\b\f\n\r\x01\x1b\x1f\x7f"), -5, -1),
-                      segment("Ünïcödé 日本語 😀", most, least), segment("", 0, 0)}));
-    // Lone surrogate halves, held in their three-byte form.
-    data.schedules.push_back(
-        schedule("\xED\xA0\x80 and \xED\xBF\xBF", {segment("\xED\xBF\xBF\xED\xA0\x80", 0, 0)}));
-
-    const std::string golden = fixture("schedules_golden.json");
-    ASSERT_FALSE(golden.empty());
-    EXPECT_EQ(writeJsonText(data.toMap()), golden);
-
-    Result<ScheduleData> read = readSchedules(golden);
-    ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_EQ(read.value().toMap(), data.toMap());
-    EXPECT_EQ(writeJsonText(read.value().toMap()), golden);
-}
-
-TEST(SchedulesFileTest, WritesAnEmptyFileWithAnEmptyDefaultAndReadsItAsEmptyNotNone) {
-    const std::string text = writeJsonText(ScheduleData{}.toMap());
-    EXPECT_EQ(text, "{\n    \"default\": \"\",\n    \"schedules\": []\n}");
-
-    Result<ScheduleData> read = readSchedules(text);
-    ASSERT_TRUE(read.ok());
-    EXPECT_EQ(read.value().defaultTitle, std::optional<std::string>(""));
-    EXPECT_TRUE(read.value().schedules.empty());
-}
-
-TEST(SchedulesFileTest, AnyLayoutReadsAndIsWrittenBackInTheFileLayout) {
-    Result<ScheduleData> read = readSchedules(
-        "\xEF\xBB\xBF\r\n{\"schedules\":[{\"timers\":[{\"seconds\":0,\"name\":\"a\\/b\\u00e9\","
-        "\"minutes\":1.5,\"minutes\":2}],\"title\":\"T\",\"extra\":[1e999,{}]}],\"default\":null}");
-    ASSERT_TRUE(read.ok()) << read.error().message;
-    EXPECT_EQ(writeJsonText(read.value().toMap()), R"({
-    "default": "",
-    "schedules": [
-        {
-            "title": "T",
-            "timers": [
-                {
-                    "name": "a/bé",
-                    "minutes": 2,
-                    "seconds": 0
-                }
-            ]
-        }
-    ]
-})");
-}
-
-// Random schedules with names from every part of Unicode, lone surrogates included, survive a
-// write and a read unchanged, and a second write gives the same bytes.
-TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
-    std::mt19937_64 random(20240611);
-    const auto pick = [&](std::uint64_t low, std::uint64_t high) {
-        return std::uniform_int_distribution<std::uint64_t>(low, high)(random);
-    };
-    const auto text = [&] {
-        std::string out;
-        bool afterHigh = false;
-        for (std::uint64_t length = pick(0, 12); length > 0; --length) {
-            static constexpr std::uint32_t ranges[][2] = {{0x00, 0x7F},
-                                                          {0x80, 0x7FF},
-                                                          {0x800, 0xFFFF},
-                                                          {0xD800, 0xDFFF},
-                                                          {0x10000, 0x10FFFF}};
-            const auto& range = ranges[pick(0, 4)];
-            auto codePoint = static_cast<std::uint32_t>(pick(range[0], range[1]));
-            // A high half directly followed by a low half is a pair, not two lone halves.
-            if (afterHigh && codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
-                codePoint = 'x';
-            }
-            afterHigh = codePoint >= 0xD800 && codePoint <= 0xDBFF;
-            // Generalised UTF-8: surrogate halves get the three-byte form they are held in.
-            if (codePoint < 0x80) {
-                out.push_back(static_cast<char>(codePoint));
-            } else if (codePoint < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            } else if (codePoint < 0x10000) {
-                out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            }
-        }
-        return out;
-    };
-    const auto number = [&] {
-        return static_cast<std::int64_t>(random());
-    };
-
-    for (int round = 0; round < 200; ++round) {
-        ScheduleData data;
-        if (pick(0, 2) != 0) {
-            data.defaultTitle = text();
-        }
-        for (std::uint64_t i = pick(0, 4); i > 0; --i) {
-            std::vector<TimerPtr> timers;
-            for (std::uint64_t j = pick(0, 4); j > 0; --j) {
-                timers.push_back(segment(text(), number(), number()));
-            }
-            data.schedules.push_back(schedule(text(), timers));
-        }
-        const std::string written = writeJsonText(data.toMap());
-        Result<ScheduleData> read = readSchedules(written);
-        ASSERT_TRUE(read.ok()) << read.error().message << "\n" << written;
-        ScheduleData expected;
-        expected.defaultTitle = data.defaultTitle.value_or("");
-        EXPECT_EQ(read.value().defaultTitle, expected.defaultTitle);
-        ASSERT_EQ(read.value().toMap()["schedules"], data.toMap()["schedules"]) << written;
-        ASSERT_EQ(writeJsonText(read.value().toMap()), written);
-    }
 }
 
 struct SurrogateCase {
@@ -333,7 +174,7 @@ TEST(JsonTextTest, ReadsNumbersBeyondTheRangeOfADouble) {
     constexpr double infinity = std::numeric_limits<double>::infinity();
     EXPECT_EQ(parseJsonText("[1e400, -0.1e999, 1e-400]").value(),
               Json::array({infinity, -infinity, 0.0}));
-    Result<ScheduleData> read = readSchedules(R"({"extra": 1e400, "schedules": [{"title": "",
+    Result<ScheduleData> read = readSchedulesText(R"({"extra": 1e400, "schedules": [{"title": "",
         "timers": [{"name": "", "minutes": 1e400, "seconds": 0}]}]})");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message,

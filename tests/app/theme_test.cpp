@@ -295,6 +295,23 @@ TEST(Icons, EveryIconIsAGlyphOfTheLoadedFontAndDrawsPixels) {
     }
 }
 
+TEST(Icons, FollowAChangeOfThemeAndTheDisabledState) {
+    ASSERT_TRUE(loadIconFont());
+    applyTheme(material().light());
+    QPushButton button(materialIcon(IconName::Stop), QString());
+    setStyleProperty(&button, "buttonStyle", QStringLiteral("filled"));
+    button.resize(80, 40);
+    button.show();
+    EXPECT_TRUE(contains(render(button), ColorScheme::light().onPrimary));
+
+    applyTheme(material().dark());
+    EXPECT_TRUE(contains(render(button), ColorScheme::dark().onPrimary));
+    EXPECT_FALSE(contains(render(button), ColorScheme::light().onPrimary));
+
+    button.setEnabled(false);
+    EXPECT_FALSE(contains(render(button), ColorScheme::dark().onPrimary));
+}
+
 // ---- Switching themes ---------------------------------------------------------------------
 
 TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {

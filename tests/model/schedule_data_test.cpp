@@ -28,7 +28,7 @@ TEST(ScheduleDataTest, ReadsSchedulesInFileOrderAsFreshStoppedSchedules) {
         ],
         "default": "Weekly review"
     })",
-                                   clock);
+                             clock);
     ASSERT_EQ(data.schedules.size(), 2u);
     EXPECT_EQ(data.defaultTitle, "Weekly review");
 

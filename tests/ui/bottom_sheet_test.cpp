@@ -193,7 +193,10 @@ void BottomSheetTest::growsForItsContentAndScrollsInASmallWindow() {
     BottomSheet* sheet = BottomSheet::open(w.page, tall);
     sheet->finishAnimation();
     auto* panel = sheet->findChild<QWidget*>(QStringLiteral("bottomSheetPanel"));
-    QCOMPARE(panel->height(), 600); // taller than 9/16 of the window, as the content needs
+    // Taller than 9/16 of the window, as the content needs, and the content shows whole.
+    QVERIFY(panel->height() >= 600);
+    QVERIFY(panel->height() < 720);
+    QCOMPARE(tall->height(), 600);
 
     w.window->resize(400, 250); // smaller than the content: the panel fills the window
     QTRY_COMPARE(panel->height(), 250);

@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QTest>
 
+#include "icons.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -66,9 +67,8 @@ struct Fixture {
 } // namespace
 
 void SummaryViewTest::initTestCase() {
-    const Theme theme = MaterialTheme(TextTheme::fromBase(QApplication::font())).light();
-    qApp->setPalette(theme.palette);
-    qApp->setStyleSheet(theme.styleSheet);
+    loadIconFont();
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 
 void SummaryViewTest::formatsTime_data() {
@@ -143,6 +143,8 @@ void SummaryViewTest::rowsKeepWhatTheyReadUntilRebuilt() {
     f.schedule.start();
     f.clock.advance(10s);
     f.show();
+    QAbstractItemModelTester tester(f.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
     QCOMPARE(f.elapsed(0), "00:10");
 

@@ -14,6 +14,7 @@
 #include <QTimerEvent>
 
 #include "actions.h"
+#include "icons.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -88,9 +89,8 @@ struct Fixture {
 } // namespace
 
 void TimerViewTest::initTestCase() {
-    const Theme theme = MaterialTheme(TextTheme::fromBase(QApplication::font())).light();
-    qApp->setPalette(theme.palette);
-    qApp->setStyleSheet(theme.styleSheet);
+    loadIconFont();
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 
 void TimerViewTest::formatsTime_data() {
@@ -384,6 +384,28 @@ void TimerViewTest::compactSwitchRunsToggleSize() {
     QCOMPARE(f.toggles, 1);
 }
 
+namespace {
+
+// Counts the layout passes a widget asks for.
+class LayoutRequests final : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
 void TimerViewTest::refreshDoesNotResizeAnything() {
     Fixture f;
     f.add("Talk", 5, 0);
@@ -398,7 +420,8 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
     for (QWidget* child : children) {
         before << child->geometry();
     }
-    // Every digit changes, the behind line appears and the sign comes and goes.
+    const LayoutRequests layouts(f.view.get());
+    // Every digit changes, the behind line appears, the sign comes and the bar changes colour.
     for (const Duration step : {Duration{111s}, Duration{190s}, Duration{3min}, Duration{1s}}) {
         f.clock.advance(step);
         f.view->refresh();
@@ -409,12 +432,14 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
     }
     QCOMPARE(f.timeLeft(), "-03:02");
     QVERIFY(!f.behind().isEmpty());
+    QCOMPARE(layouts.count, 0);
 }
 
 void TimerViewTest::fitsTheWindow_data() {
     QTest::addColumn<QSize>("size");
     QTest::addRow("normal window") << QSize(400, 600);
     QTest::addRow("compact window") << QSize(400, 250);
+    QTest::addRow("lower still: smaller type") << QSize(400, 190);
 }
 
 void TimerViewTest::fitsTheWindow() {

@@ -1,0 +1,179 @@
+#include "schedules_file.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "json_text.h"
+
+namespace {
+
+// Reads a schedules file in which every object has exactly the members that the program writes,
+// each once, in any order and any layout, straight into a ScheduleData. Anything else (another
+// member, a key given twice, a value of another kind, a number that is not a 64-bit integer, a
+// syntax error) makes it give up, and the text is then read the general way, which says what is
+// wrong. What it reads is what the general way would read.
+class DirectReader {
+public:
+    DirectReader(std::string_view text, const Clock& clock)
+        : _json(text)
+        , _clock(clock) {}
+
+    std::optional<ScheduleData> read() {
+        ScheduleData data;
+        bool sawDefault = false;
+        bool sawSchedules = false;
+        const bool read = _json.skip('{') && members([&](std::string_view key) {
+                              if (key == "default" && !sawDefault) {
+                                  sawDefault = true;
+                                  if (_json.peek() == 'n') {
+                                      return _json.word("null");
+                                  }
+                                  return _json.string(data.defaultTitle.emplace());
+                              }
+                              if (key == "schedules" && !sawSchedules) {
+                                  sawSchedules = true;
+                                  return elements([&] { return schedule(data.schedules); });
+                              }
+                              return false;
+                          });
+        if (!read || !sawSchedules || !_json.end()) {
+            return std::nullopt;
+        }
+        return data;
+    }
+
+private:
+    bool schedule(std::vector<Schedule>& schedules) {
+        Schedule schedule(_clock);
+        std::string title;
+        bool sawTitle = false;
+        bool sawTimers = false;
+        const bool read = _json.skip('{') && members([&](std::string_view key) {
+                              if (key == "title" && !sawTitle) {
+                                  sawTitle = true;
+                                  return _json.string(title);
+                              }
+                              if (key == "timers" && !sawTimers) {
+                                  sawTimers = true;
+                                  return elements([&] { return segment(schedule.timers()); });
+                              }
+                              return false;
+                          });
+        if (!read || !sawTitle || !sawTimers) {
+            return false;
+        }
+        schedule.setTitle(std::move(title));
+        schedules.push_back(std::move(schedule));
+        return true;
+    }
+
+    bool segment(std::vector<TimerPtr>& timers) {
+        std::string name;
+        bool sawName = false;
+        std::optional<std::int64_t> minutes;
+        std::optional<std::int64_t> seconds;
+        const bool read = _json.skip('{') && members([&](std::string_view key) {
+                              if (key == "name" && !sawName) {
+                                  sawName = true;
+                                  return _json.string(name);
+                              }
+                              if (key == "minutes" && !minutes) {
+                                  minutes = _json.integer();
+                                  return minutes.has_value();
+                              }
+                              if (key == "seconds" && !seconds) {
+                                  seconds = _json.integer();
+                                  return seconds.has_value();
+                              }
+                              return false;
+                          });
+        if (!read || !sawName || !minutes || !seconds) {
+            return false;
+        }
+        timers.push_back(std::make_shared<Timer>(std::move(name), *minutes, *seconds, _clock));
+        return true;
+    }
+
+    // The members of an object whose '{' has been read: `member` gets each key and reads its value.
+    template <typename Member> bool members(Member member) {
+        if (_json.skip('}')) {
+            return true;
+        }
+        do {
+            std::string key;
+            if (!_json.string(key) || !_json.skip(':') || !member(std::string_view(key))) {
+                return false;
+            }
+        } while (_json.skip(','));
+        return _json.skip('}');
+    }
+
+    template <typename Element> bool elements(Element element) {
+        if (!_json.skip('[')) {
+            return false;
+        }
+        if (_json.skip(']')) {
+            return true;
+        }
+        do {
+            if (!element()) {
+                return false;
+            }
+        } while (_json.skip(','));
+        return _json.skip(']');
+    }
+
+    JsonReader _json;
+    const Clock& _clock;
+};
+
+} // namespace
+
+Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock) {
+    Result<std::string_view> checked = checkJsonEncoding(text);
+    if (!checked) {
+        return checked.error();
+    }
+    if (std::optional<ScheduleData> data = DirectReader(checked.value(), clock).read()) {
+        return std::move(*data);
+    }
+    Result<nlohmann::ordered_json> map = parseJsonText(text);
+    if (!map) {
+        return map.error();
+    }
+    return ScheduleData::fromMap(map.value(), clock);
+}
+
+std::string writeSchedulesText(const ScheduleData& data) {
+    JsonWriter writer;
+    writer.beginObject();
+    writer.key("default");
+    writer.string(data.defaultTitle ? std::string_view(*data.defaultTitle) : std::string_view());
+    writer.key("schedules");
+    writer.beginArray();
+    for (const Schedule& schedule : data.schedules) {
+        writer.beginObject();
+        writer.key("title");
+        writer.string(schedule.title());
+        writer.key("timers");
+        writer.beginArray();
+        for (const TimerPtr& timer : schedule.timers()) {
+            writer.beginObject();
+            writer.key("name");
+            writer.string(timer->name());
+            writer.key("minutes");
+            writer.integer(timer->minutes());
+            writer.key("seconds");
+            writer.integer(timer->seconds());
+            writer.endObject();
+        }
+        writer.endArray();
+        writer.endObject();
+    }
+    writer.endArray();
+    writer.endObject();
+    return writer.take();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "result.h"
+#include "schedule_data.h"
+#include "stopwatch.h"
+
+// The text of the schedules file, Schedules.json, to and from ScheduleData.
+
+// Decodes the text of a schedules file: parseJsonText followed by ScheduleData::fromMap, with the
+// same result and the same errors ("line 3, column 14: ...", "at schedules[2].title: ..."). A
+// file in the shape the program writes is read straight into the schedules, without building the
+// map first; the shape it is in decides only how fast it is read, never what is read.
+Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock = steadyClock());
+
+// The text of the schedules file for `data`: byte for byte writeJsonText(data.toMap()), written
+// straight from the schedules without building the map first.
+std::string writeSchedulesText(const ScheduleData& data);

@@ -1,0 +1,239 @@
+// The schedule repository on a large file: 1,000 schedules of 20 segments each (about 2.4 MB),
+// against the floor of reading and writing the same bytes with plain file calls.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "json_text.h"
+#include "schedule_data.h"
+#include "schedule_repo.h"
+#include "schedules_file.h"
+
+namespace {
+
+constexpr int scheduleCount = 1000;
+constexpr int segmentCount = 20;
+
+std::string title(int index) {
+    return "Schedule " + std::to_string(index);
+}
+
+Schedule makeSchedule(int index) {
+    Schedule schedule;
+    schedule.setTitle(title(index));
+    for (int i = 0; i < segmentCount; ++i) {
+        schedule.timers().push_back(std::make_shared<Timer>(
+            "Segment " + std::to_string(i) + " of " + title(index), i % 30, (i * 7) % 60));
+    }
+    return schedule;
+}
+
+// A folder holding the large file, made once for all benchmarks.
+class LargeFile {
+public:
+    LargeFile() {
+        ScheduleData data;
+        data.defaultTitle = title(scheduleCount / 2);
+        for (int i = 0; i < scheduleCount; ++i) {
+            data.schedules.push_back(makeSchedule(i));
+        }
+        text = writeJsonText(data.toMap());
+        restore();
+    }
+
+    // Puts the original text back, so that every benchmark starts from the same file.
+    void restore() const {
+        std::FILE* out = std::fopen(path().c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+
+    std::string path() const { return (folder.path() + "/Schedules.json").toStdString(); }
+
+    QTemporaryDir folder;
+    std::string text;
+};
+
+const LargeFile& largeFile() {
+    static const LargeFile file;
+    return file;
+}
+
+ScheduleRepo makeRepo() {
+    const QString folder = largeFile().folder.path();
+    return ScheduleRepo([folder] { return Result<QString>(folder); });
+}
+
+template <typename T> T await(const Pending<T>& pending, benchmark::State& state) {
+    while (!pending.isFinished()) {
+        QCoreApplication::processEvents();
+    }
+    if (!pending.result().ok()) {
+        state.SkipWithError(pending.result().error().message.c_str());
+        return T{};
+    }
+    return pending.result().value();
+}
+
+std::string readAll(const std::string& path) {
+    std::string bytes;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+        bytes.append(buffer, got);
+    }
+    std::fclose(in);
+    return bytes;
+}
+
+// The floor: read the whole file and write the same bytes back, with plain stdio calls.
+void rawReadWrite(benchmark::State& state) {
+    const std::string path = largeFile().path();
+    for (auto _ : state) {
+        const std::string bytes = readAll(path);
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(largeFile().text.size()));
+}
+
+// The same, with the data flushed to the disk as an atomic save does before it replaces the file.
+void rawReadWriteSynced(benchmark::State& state) {
+    const std::string path = largeFile().path();
+    for (auto _ : state) {
+        const std::string bytes = readAll(path);
+        const int out = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        benchmark::DoNotOptimize(::write(out, bytes.data(), bytes.size()));
+        ::fdatasync(out);
+        ::close(out);
+    }
+}
+
+// Replaces the segments of a stored schedule: read, decode, encode, write atomically.
+void saveSchedule(benchmark::State& state) {
+    ScheduleRepo repo = makeRepo();
+    const Schedule live = makeSchedule(scheduleCount - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(await(repo.saveSchedule(live), state));
+    }
+    largeFile().restore();
+}
+
+void getScheduleNames(benchmark::State& state) {
+    ScheduleRepo repo = makeRepo();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(await(repo.getScheduleNames(), state));
+    }
+}
+
+// Loads by title; the file is rewritten with that title as the default.
+void loadSchedule(benchmark::State& state) {
+    ScheduleRepo repo = makeRepo();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(await(repo.loadSchedule(title(scheduleCount - 1)), state));
+    }
+    largeFile().restore();
+}
+
+void loadDefaultSchedule(benchmark::State& state) {
+    ScheduleRepo repo = makeRepo();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(await(repo.loadDefaultSchedule(), state));
+    }
+}
+
+// Where the time goes: the steps of an operation on their own, in memory.
+void parseText(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseJsonText(largeFile().text));
+    }
+}
+
+void fromMap(benchmark::State& state) {
+    const nlohmann::ordered_json map = parseJsonText(largeFile().text).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ScheduleData::fromMap(map));
+    }
+}
+
+void toMapAndWrite(benchmark::State& state) {
+    const ScheduleData data =
+        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeJsonText(data.toMap()));
+    }
+}
+
+void toMapOnly(benchmark::State& state) {
+    const ScheduleData data =
+        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(data.toMap());
+    }
+}
+
+void writeOnly(benchmark::State& state) {
+    const nlohmann::ordered_json map = parseJsonText(largeFile().text).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeJsonText(map));
+    }
+}
+
+void writeSchedules(benchmark::State& state) {
+    const ScheduleData data =
+        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeSchedulesText(data));
+    }
+}
+
+void nlohmannParse(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nlohmann::ordered_json::parse(largeFile().text));
+    }
+}
+
+void nlohmannDump(benchmark::State& state) {
+    const nlohmann::ordered_json map = parseJsonText(largeFile().text).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(map.dump(4));
+    }
+}
+
+} // namespace
+
+BENCHMARK(rawReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rawReadWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(saveSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(getScheduleNames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(loadDefaultSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(parseText)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(fromMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(toMapAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(toMapOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeSchedules)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(nlohmannParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(nlohmannDump)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
