@@ -65,7 +65,9 @@ bool QtWindow::Show() {
         return false;
     }
     const bool wasVisible = _window->isVisible();
+    // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
+    _window->activateWindow();
     TitleBarTheme::instance().startAfterFirstPaint(_window);
     return wasVisible;
 }

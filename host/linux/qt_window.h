@@ -24,7 +24,7 @@ public:
     // Creates the window, hidden, after destroying one this object already had. True when it
     // exists and OnCreated reported success; the window stays hidden either way.
     bool Open(const QString& title, WindowPoint origin, WindowSize size);
-    // Shows the window in its normal state; true if it was visible before.
+    // Shows the window in its normal state and activates it; true if it was visible before.
     bool Show();
     // Runs OnDestroying, then destroys the window if there is one.
     void Destroy();

@@ -50,11 +50,16 @@ void setAlwaysOnTop(QWidget* window, bool alwaysOnTop) {
         return;
     }
     const bool visible = window->isVisible();
+    const bool active = window->isActiveWindow();
     const QPoint position = window->pos();
-    // Changing a window's flags hides it; show it again where it was.
+    // Changing a window's flags hides it; show it again where it was, with the keys if it had
+    // them.
     window->setWindowFlag(Qt::WindowStaysOnTopHint, alwaysOnTop);
     if (visible) {
         window->show();
+        if (active) {
+            window->activateWindow();
+        }
     }
     window->move(position);
 }

@@ -285,6 +285,20 @@ QRect Accessibility::extents(const Node& node) {
     return QRect(x, y, width, height);
 }
 
+QRect Accessibility::settledExtents(const Node& node) {
+    QRect last = extents(node);
+    const QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(100);
+        const QRect now = extents(node);
+        if (now == last) {
+            break;
+        }
+        last = now;
+    }
+    return last;
+}
+
 std::optional<Accessibility::Node> Accessibility::find(const QString& wanted,
                                                        const QString& wantedRole) {
     if (!_application) {

@@ -89,6 +89,8 @@ public:
     std::optional<Node> waitFor(const QString& name, const QString& role = {},
                                 int milliseconds = 10000);
     QRect extents(const Node& node);
+    // The extents once the control has stopped moving (sheets and tabs slide in).
+    QRect settledExtents(const Node& node);
     QString name(const Node& node);
     QString role(const Node& node);
     bool showing(const Node& node);

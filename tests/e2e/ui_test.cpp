@@ -15,7 +15,6 @@ const QString minutesField = QStringLiteral("Minutes");
 const QString secondsField = QStringLiteral("Seconds");
 const QString addButton = QStringLiteral("Add");
 const QString menuButton = QStringLiteral("Menu");
-const QString saveMenuEntry = QStringLiteral("Save Schedule");
 const QString titleField = QStringLiteral("Schedule title");
 const QString saveButton = QStringLiteral("Save");
 const QString compactButton = QStringLiteral("Compact mode");
@@ -43,7 +42,7 @@ void press(TestSession& session, Accessibility& accessibility, const QString& na
     const auto node = accessibility.waitFor(name, role);
     ASSERT_TRUE(node.has_value()) << name.toStdString() << " is not shown; shown are "
                                   << shown(accessibility);
-    click(session, accessibility.extents(*node));
+    click(session, accessibility.settledExtents(*node));
 }
 
 // Types `text` into the named field, replacing what it held.
@@ -132,8 +131,10 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
         ASSERT_TRUE(waitUntil([&] { return !a11y.find(nameField, QStringLiteral("text")); }))
             << "the editor did not close";
 
+        // The menu's entries are not on the accessibility bus (a pop-up window of its own): the
+        // keyboard picks the third one, "Save Schedule".
         press(session, a11y, menuButton);
-        press(session, a11y, saveMenuEntry);
+        session.xdotool({"key", "--delay", "100", "Down", "Down", "Down", "Return"});
         fillIn(session, a11y, titleField, QStringLiteral("Week"));
         press(session, a11y, saveButton, QStringLiteral("push button"));
 
