@@ -1,0 +1,146 @@
+// Measures the processor time the installed program takes while a schedule runs on its Timer
+// tab, from outside: user plus system time from /proc over a stretch of wall time.
+//
+//   cpu_probe SECONDS PROGRAM
+//
+// The controls are found once, in a first run with the accessibility bus, by their accessible
+// names; the measured run has no accessibility bus (its events would cost time of their own) and
+// replays the same clicks and keys at the same places.
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRect>
+#include <QThread>
+
+#include <unistd.h>
+
+#include "e2e_support.h"
+
+namespace {
+
+struct Step {
+    QRect click;      // empty: no click
+    QStringList keys; // xdotool arguments after the click
+};
+
+// user + system time of a process, in seconds.
+double cpuSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) {
+            utime = std::atoll(field.c_str());
+        } else if (i == 15) {
+            stime = std::atoll(field.c_str());
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<Step> discoverSteps(const QString& program) {
+    TestSession session(/*withSessionBus=*/true);
+    Program running(session, program);
+    if (running.waitForWindow() == 0) {
+        throw std::runtime_error("no window");
+    }
+    Accessibility a11y(session, QStringLiteral("vantrel"));
+    const auto at = [&](const QString& name, const QString& role = {}) {
+        const auto node = a11y.waitFor(name, role);
+        if (!node) {
+            throw std::runtime_error(name.toStdString() + " not found");
+        }
+        return a11y.settledExtents(*node);
+    };
+    std::vector<Step> steps;
+    const auto perform = [&](const Step& step) {
+        if (!step.click.isEmpty()) {
+            click(session, step.click);
+        }
+        if (!step.keys.isEmpty()) {
+            session.xdotool(step.keys);
+        }
+        steps.push_back(step);
+    };
+    perform({{}, {"key", "ctrl+a"}});
+    perform({at("Timer name", "text"), {"type", "Talk"}});
+    perform({at("Minutes", "text"), {"type", "10"}});
+    perform({at("Seconds", "text"), {"type", "0"}});
+    perform({at("Add", "push button"), {}});
+    waitUntil([&] { return !a11y.find(QStringLiteral("Timer name"), QStringLiteral("text")); });
+    perform({at("Timer", "page tab"), {}});
+    perform({at("Compact mode", "push button"), {}}); // waits for the Timer tab to settle
+    return steps;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SECONDS PROGRAM\n", argv[0]);
+        return 2;
+    }
+    const int seconds = std::atoi(argv[1]);
+    const QString program = QString::fromLocal8Bit(argv[2]);
+
+    std::vector<Step> steps = discoverSteps(program);
+    steps.pop_back(); // the compact switch was only a landmark
+
+    TestSession session;
+    Program running(session, program);
+    const std::uint32_t window = running.waitForWindow();
+    if (window == 0) {
+        std::fprintf(stderr, "no window\n");
+        return 1;
+    }
+    QThread::msleep(500);
+    for (const Step& step : steps) {
+        if (!step.click.isEmpty()) {
+            click(session, step.click);
+        }
+        if (!step.keys.isEmpty()) {
+            session.xdotool(step.keys);
+        }
+        QThread::msleep(700); // sheets and tabs slide
+    }
+    session.xdotool({"key", "Return"}); // starts the schedule
+    QThread::msleep(2000);
+
+    const ScreenRect area = session.x11().geometry(window);
+    const std::vector<std::uint32_t> before = session.x11().pixels(area);
+    const double start = cpuSeconds(running.processId());
+    QElapsedTimer wall;
+    wall.start();
+    QThread::sleep(static_cast<unsigned long>(seconds));
+    const double used = cpuSeconds(running.processId()) - start;
+    const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
+    const std::vector<std::uint32_t> after = session.x11().pixels(area);
+    const bool counting = after != before;
+    if (const char* snapshot = std::getenv("CPU_PROBE_SNAPSHOT")) {
+        // The window at the end, as a PPM picture, to see what was measured.
+        std::ofstream out(snapshot, std::ios::binary);
+        out << "P6\n" << area.width << " " << area.height << "\n255\n";
+        for (const std::uint32_t pixel : after) {
+            out.put(static_cast<char>(pixel >> 16))
+                .put(static_cast<char>(pixel >> 8))
+                .put(static_cast<char>(pixel));
+        }
+    }
+
+    std::printf("cpu while a schedule runs: %.2f s of processor time in %.1f s = %.3f %% of one "
+                "core%s\n",
+                used, elapsed, 100.0 * used / elapsed,
+                counting ? "" : "  (WARNING: the window did not change: is the schedule running?)");
+    return counting ? 0 : 1;
+}
