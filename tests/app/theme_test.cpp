@@ -339,6 +339,19 @@ TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {
     EXPECT_FALSE(switcher.isAnimating()) << "no change, no animation";
 }
 
+TEST(ThemeSwitcher, AChangeBackDuringAnAnimationEndsOnTheThemeAskedLast) {
+    ThemeSwitcher switcher(material());
+    switcher.setDark(false);
+    QSignalSpy applied(&switcher, &ThemeSwitcher::themeApplied);
+    switcher.setDark(true);
+    switcher.setDark(false);
+    EXPECT_TRUE(switcher.isAnimating());
+    switcher.finishAnimation();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), ColorScheme::light().surface);
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.takeFirst().at(0).toBool(), false);
+}
+
 TEST(ThemeSwitcher, WithoutAnimationEveryChangeIsImmediate) {
     ThemeSwitcher switcher(material());
     switcher.setAnimated(false);
