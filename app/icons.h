@@ -3,8 +3,10 @@
 #include <QIcon>
 #include <QString>
 
-// Icons drawn from the Material Icons font in data/assets. They paint in the palette's text
-// colour of the moment (or the button text colour where set), so they follow a change of theme.
+// Icons drawn from the Material Icons font in data/assets. They paint in the text colour of the
+// widget that draws them, as its palette and the style sheet give it at that moment (the
+// application palette's text colour outside a paint), so they follow a change of theme and
+// the disabled state with no work from the screen.
 enum class IconName {
     Add,        // plus
     Menu,       // three horizontal lines
@@ -24,3 +26,9 @@ QIcon materialIcon(IconName name);
 // Registers the icon font once; false when data/assets holds no icon font. Called by the entry
 // and by tests before the first icon is drawn.
 bool loadIconFont();
+
+// The family name the icon font was registered under ("Material Icons").
+QString iconFontFamily();
+// The glyph of an icon in the icon font, as text to draw in iconFontFamily(). Drawn as text,
+// EditOutlined is the filled pencil: only its icon traces it hollow.
+QString iconGlyph(IconName name);

@@ -26,10 +26,11 @@ public:
     // Calls `callback` with the result once it is there, unless `context` is gone by then.
     void then(QObject* context, Callback callback) const {
         if (isFinished()) {
-            post(_state, QPointer<QObject>(context), std::move(callback));
+            post(_state, QPointer<QObject>(context), context != nullptr, std::move(callback));
             return;
         }
-        _state->waiters.push_back({QPointer<QObject>(context), std::move(callback)});
+        _state->waiters.push_back(
+            {QPointer<QObject>(context), context != nullptr, std::move(callback)});
     }
 
     // A result that completes at the next turn of the event loop.
@@ -46,13 +47,15 @@ public:
         }
         _state->result.emplace(std::move(result));
         for (auto& waiter : std::exchange(_state->waiters, {})) {
-            post(_state, std::move(waiter.context), std::move(waiter.callback));
+            post(_state, std::move(waiter.context), waiter.hadContext, std::move(waiter.callback));
         }
     }
 
 private:
     struct Waiter {
         QPointer<QObject> context;
+        // Whether a context was given: one that is gone by now must not count as none.
+        bool hadContext;
         Callback callback;
     };
     struct State {
@@ -60,9 +63,12 @@ private:
         std::vector<Waiter> waiters;
     };
 
-    static void post(std::shared_ptr<State> state, QPointer<QObject> context, Callback callback) {
+    static void post(std::shared_ptr<State> state, QPointer<QObject> context, bool hadContext,
+                     Callback callback) {
+        if (hadContext && context.isNull()) {
+            return;
+        }
         QObject* target = context ? context.data() : QCoreApplication::instance();
-        const bool hadContext = !context.isNull();
         QMetaObject::invokeMethod(
             target,
             [state = std::move(state), context, hadContext, callback = std::move(callback)] {

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <span>
+#include <utility>
+
 #include <QColor>
 #include <QFont>
+#include <QObject>
 #include <QPalette>
 #include <QString>
+#include <QVariant>
+#include <QVariantAnimation>
 
-#include <utility>
+class QWidget;
 
 // The two colour schemes of the application, with every Material Design 3 role.
 struct ColorScheme {
@@ -25,7 +31,26 @@ struct ColorScheme {
 
     static const ColorScheme& light();
     static const ColorScheme& dark();
+
+    // Every colour role by its Material name, in declaration order.
+    struct Role {
+        const char* name;
+        QColor ColorScheme::*color;
+    };
+    static std::span<const Role> roles();
+
+    // The scheme part way from `from` to `to` (t from 0 to 1), role by role; the brightness
+    // switches half way. Used to animate a change of theme.
+    static ColorScheme blend(const ColorScheme& from, const ColorScheme& to, double t);
 };
+
+// The red, yellow and green of the Material colour palette (the 500 shades) that the timer's
+// progress bar takes as a segment runs out. They are the same in both themes.
+namespace LevelColors {
+inline const QColor red{0xF4, 0x43, 0x36};
+inline const QColor yellow{0xFF, 0xEB, 0x3B};
+inline const QColor green{0x4C, 0xAF, 0x50};
+} // namespace LevelColors
 
 // The Material type scale over one base font. Every style carries the scheme's onSurface colour
 // when it is installed; sizes and weights stay as the scale gives them.
@@ -36,17 +61,35 @@ struct TextTheme {
     QFont bodyLarge, bodyMedium, bodySmall;
     QFont labelLarge, labelMedium, labelSmall;
 
+    // The Material 3 scale in pixels: display 57/45/36, headline 32/28/24, title 22/16/14,
+    // body 16/14/12, label 14/12/11; title medium and small and the labels are Medium (500),
+    // the rest Regular (400). The family and the rest of `base` are kept.
     static TextTheme fromBase(const QFont& base);
+
+    // Every style by its name ("displayLarge" ... "labelSmall"), in declaration order.
+    struct Style {
+        const char* name;
+        QFont TextTheme::*font;
+    };
+    static std::span<const Style> styles();
 };
 
 // A complete theme: the scheme, a palette and the style sheet every screen draws from. Screens
 // hold no colours of their own; they mark widgets with dynamic properties that the style sheet
-// styles:
+// styles (set them with setStyleProperty below, which repolishes the widget):
 //   textStyle: "displayLarge" ... "labelSmall" (the type scale)
-//   tone: "error" (text in the error colour)
-//   surface: "appBar" (inversePrimary background), "sheet", "scrim"
-//   buttonStyle: "filled", "text", "icon", "fab"
+//   tone: "error" (text in the error colour), "variant" (onSurfaceVariant, for secondary text),
+//         "primary" (text in the primary colour)
+//   surface: "appBar" (inversePrimary background), "sheet" (a bottom sheet: surfaceContainerLow
+//            with rounded top corners), "scrim" (the dimmed layer under a sheet or dialog),
+//            "dialog" (surfaceContainerHigh, rounded 28 px), "card" (surfaceContainerLow,
+//            rounded 12 px)
+//   buttonStyle: "filled", "tonal", "outlined", "text", "icon", "fab"; a QPushButton without
+//                it is a text button (as dialog buttons are)
 //   level: "red", "yellow", "green" (the progress bar chunk of the timer view)
+//   error: true (a QLineEdit that failed validation)
+//   fieldStyle: "outlined" (a QLineEdit drawn outlined instead of filled)
+// Plain text of every style is onSurface, through the palette.
 struct Theme {
     ColorScheme colors;
     TextTheme text;
@@ -66,4 +109,57 @@ public:
 
 private:
     TextTheme _textTheme;
+};
+
+// Installs the theme in the running application: the Fusion style (the one style that draws
+// the palette and style sheet alike on every platform), the palette, the body font and the
+// style sheet. Every widget, open or created later, follows it.
+void applyTheme(const Theme& theme);
+
+// Sets a styling property (textStyle, tone, surface, buttonStyle, level, error, fieldStyle) on a
+// widget and, when its value changed, lets the style sheet style the widget again. A widget
+// given a surface also draws its style-sheet background.
+void setStyleProperty(QWidget* widget, const char* name, const QVariant& value);
+
+// Keeps the application in the light or the dark theme and animates a change between them over
+// `durationMs`: the colours pass through the blended schemes in a few steps, each applied to the
+// whole application. The first theme is applied at once.
+class ThemeSwitcher final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int durationMs = 200;
+
+    explicit ThemeSwitcher(MaterialTheme material, QObject* parent = nullptr);
+    ~ThemeSwitcher() override;
+    Q_DISABLE_COPY_MOVE(ThemeSwitcher)
+
+    const MaterialTheme& material() const { return _material; }
+    // The theme asked for last (the end of a running animation).
+    bool isDark() const { return _dark; }
+    const Theme& current() const { return _target; }
+    bool isAnimating() const;
+
+    // Off: every change is applied at once (tests, or a user who asked for less motion).
+    void setAnimated(bool animated) { _animated = animated; }
+    // Ends a running animation at its final theme.
+    void finishAnimation();
+
+    void setDark(bool dark);
+
+Q_SIGNALS:
+    // The final theme of a change has been applied.
+    void themeApplied(bool dark);
+
+private:
+    void _step(double t);
+
+    MaterialTheme _material;
+    Theme _target;
+    ColorScheme _from;
+    ColorScheme _shown;
+    QVariantAnimation _animation;
+    int _lastStepMs = 0;
+    bool _dark = false;
+    bool _applied = false;
+    bool _animated = true;
 };

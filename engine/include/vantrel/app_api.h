@@ -23,13 +23,16 @@ class AppHost {
 public:
     virtual ~AppHost() = default;
 
-    // The engine's view: the application's root widget goes inside it.
+    // The engine's view: the application's root widget goes inside it, as a child of the view.
+    // The view keeps every child widget filling it; the first frame is drawn once a child is there.
     virtual QWidget* view() = 0;
     // The command-line arguments handed to the engine, as UTF-8.
     virtual const std::vector<std::string>& arguments() const = 0;
 
     // Sends `method` with JSON `arguments` to the plug-in listening on `channel`. The reply comes
-    // later on the GUI thread: ok and the result as JSON text, or not ok and an error text.
+    // later on the GUI thread, never inside this call: ok and the result as JSON text, or not ok
+    // and an error text (also when no plug-in listens on `channel`). A reply still outstanding when
+    // the engine shuts down is dropped.
     using Reply = std::function<void(bool ok, const std::string& resultOrError)>;
     virtual void invokeMethod(const std::string& channel, const std::string& method,
                               const std::string& argumentsJson, Reply reply) = 0;

@@ -57,9 +57,10 @@ VANTREL_ENGINE_EXPORT VtEngineRef VtEngineCreate(const VtEngineProperties* prope
 VANTREL_ENGINE_EXPORT void VtEngineDestroy(VtEngineRef engine);
 
 // Creates a view of width x height physical pixels and hands the engine over to it: the engine
-// loads the application code, runs its entry once plug-ins are registered and draws into the view.
-// Null on failure (for example when the application code cannot be loaded); the engine is then
-// destroyed.
+// loads the application code at once and runs its entry at the next turn of the event loop, so
+// plug-ins registered right after this call are there when it runs; the application then draws
+// into the view. Null on failure (no runtime, the application code missing, not loadable or
+// without its entry); the engine is then destroyed.
 VANTREL_ENGINE_EXPORT VtViewControllerRef VtViewControllerCreate(int width, int height,
                                                                  VtEngineRef engine);
 // Shuts down the view and the engine it owns.
@@ -80,17 +81,33 @@ VANTREL_ENGINE_EXPORT bool VtViewControllerHandleTopLevelWindowProc(VtViewContro
 // The effective DPI of a monitor (96 at 100 % scaling).
 VANTREL_ENGINE_EXPORT UINT VtGetDpiForMonitor(HMONITOR monitor);
 #else
+// The Qt runtime of the process (one QApplication). A host calls VtRuntimeStart before it makes
+// any window or engine, VtRuntimeRun for its event loop, and VtRuntimeStop once every view
+// controller and window is gone. Only the program's path is handed to Qt: no command-line
+// argument is ever taken as a Qt option, so all of them reach the application unchanged.
+// VtRuntimeStart returns false when a Qt application already exists in the process; without a
+// usable display Qt itself ends the process with its own message.
+VANTREL_ENGINE_EXPORT bool VtRuntimeStart(const char* programPath);
+// Runs the event loop until QCoreApplication::quit(); returns the loop's exit code.
+VANTREL_ENGINE_EXPORT int VtRuntimeRun(void);
+VANTREL_ENGINE_EXPORT void VtRuntimeStop(void);
+
 // Offers an event of the top-level window (a QWidget* and a QEvent*) to the engine first. True
-// when the engine or a plug-in handled it and the window must not.
+// when the engine or a plug-in handled it and the window must not. A close request that was
+// handled is also marked ignored, so the window stays open.
 VANTREL_ENGINE_EXPORT bool VtViewControllerHandleTopLevelEvent(VtViewControllerRef controller,
                                                                void* window, void* event);
 #endif
 
-// Calls `callback(context)` once, after the next frame has been drawn.
+// Calls `callback(context)` once, after the next frame has been drawn, on the GUI thread. A frame
+// is drawn only once the application's root widget is in the view, so the first frame is never
+// blank; while the view's window is hidden, frames are drawn offscreen. A callback set after a
+// frame waits for the next one (VtViewControllerForceRedraw brings it about). Setting a callback
+// replaces one that has not run yet.
 typedef void (*VtNextFrameCallback)(void* context);
 VANTREL_ENGINE_EXPORT void
 VtEngineSetNextFrameCallback(VtEngineRef engine, VtNextFrameCallback callback, void* context);
-// Picks up fonts installed or removed since the engine started.
+// Picks up fonts installed or removed since the engine started, and lays the view out again.
 VANTREL_ENGINE_EXPORT void VtEngineReloadSystemFonts(VtEngineRef engine);
 // The registrar through which the named plug-in connects to the engine.
 VANTREL_ENGINE_EXPORT VtPluginRegistrarRef VtEngineGetPluginRegistrar(VtEngineRef engine,
@@ -100,7 +117,10 @@ VANTREL_ENGINE_EXPORT void VtEngineResyncOutputStreams(void);
 
 // Plug-in side. Messages between the application code and a plug-in travel over a named channel:
 // a method name, its arguments as UTF-8 JSON text, and an asynchronous reply that the handler
-// answers exactly once, now or later.
+// answers exactly once, now or later (the reply is freed by the answer). Handlers run on the GUI
+// thread, at a later turn of the event loop than the call; the answer reaches the caller at a
+// later turn still, never inside VtReplySuccess or VtReplyError. One handler per channel; null
+// removes it.
 typedef void (*VtMethodHandler)(const char* method, const char* argumentsJson, VtReplyRef reply,
                                 void* userData);
 VANTREL_ENGINE_EXPORT void VtRegistrarSetMethodHandler(VtPluginRegistrarRef registrar,
@@ -108,8 +128,19 @@ VANTREL_ENGINE_EXPORT void VtRegistrarSetMethodHandler(VtPluginRegistrarRef regi
                                                        void* userData);
 VANTREL_ENGINE_EXPORT void VtReplySuccess(VtReplyRef reply, const char* resultJson);
 VANTREL_ENGINE_EXPORT void VtReplyError(VtReplyRef reply, const char* message);
-// The top-level window that holds the engine's view.
+// The top-level window that holds the engine's view, or null while there is no view. Ask at the
+// time of use: the host embeds the view in its window after registering the plug-ins.
 VANTREL_ENGINE_EXPORT VtNativeWindow VtRegistrarGetTopLevelWindow(VtPluginRegistrarRef registrar);
+
+#ifndef _WIN32
+// Lets a plug-in see the events of the top-level window (a QWidget* and a QEvent*) before the
+// window does; returning true keeps them from the window. One delegate per registrar; null
+// removes it.
+typedef bool (*VtTopLevelEventDelegate)(void* window, void* event, void* userData);
+VANTREL_ENGINE_EXPORT void VtRegistrarSetTopLevelEventDelegate(VtPluginRegistrarRef registrar,
+                                                               VtTopLevelEventDelegate delegate,
+                                                               void* userData);
+#endif
 
 #ifdef __cplusplus
 }

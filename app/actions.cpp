@@ -1,0 +1,255 @@
+#include "actions.h"
+
+#include <utility>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QShortcut>
+
+#include "schedule.h"
+
+AddTimerAction::AddTimerAction(std::function<int()> selectedTab, std::function<void()> openEditor)
+    : _selectedTab(std::move(selectedTab))
+    , _openEditor(std::move(openEditor)) {}
+
+void AddTimerAction::invoke(const AddTimerIntent&) const {
+    if (_selectedTab() != 0) {
+        return;
+    }
+    _openEditor();
+}
+
+StartStopTimerAction::StartStopTimerAction(Schedule& schedule)
+    : _schedule([&schedule]() -> Schedule& { return schedule; }) {}
+
+StartStopTimerAction::StartStopTimerAction(ScheduleSource schedule)
+    : _schedule(std::move(schedule)) {}
+
+void StartStopTimerAction::invoke(const StartStopTimerIntent&) const {
+    Schedule& schedule = _schedule();
+    if (schedule.running()) {
+        schedule.pause();
+    } else {
+        schedule.start();
+    }
+}
+
+AdvanceTimerAction::AdvanceTimerAction(Schedule& schedule)
+    : _schedule([&schedule]() -> Schedule& { return schedule; }) {}
+
+AdvanceTimerAction::AdvanceTimerAction(ScheduleSource schedule)
+    : _schedule(std::move(schedule)) {}
+
+void AdvanceTimerAction::invoke(const AdvanceTimerIntent&) const {
+    Schedule& schedule = _schedule();
+    const auto last = static_cast<std::int64_t>(schedule.timers().size()) - 1;
+    if (!schedule.running()) {
+        schedule.start();
+    } else if (schedule.currentIndex() < last) {
+        schedule.advance();
+    } else {
+        // On the last segment, past the end or with no segments: finish rather than wrap round.
+        schedule.pause();
+    }
+}
+
+ActionScope::ActionScope(QWidget* host)
+    : QObject(host) {
+    setObjectName(QStringLiteral("actionScope"));
+}
+
+ActionScope* ActionScope::of(QWidget* host) {
+    if (auto* scope = host->findChild<ActionScope*>(QString(), Qt::FindDirectChildrenOnly)) {
+        return scope;
+    }
+    return new ActionScope(host);
+}
+
+QWidget* ActionScope::host() const {
+    return static_cast<QWidget*>(parent());
+}
+
+void ActionScope::_install(std::type_index intent, Handler handler) {
+    const bool added = !_actions.contains(intent);
+    _actions.insert_or_assign(intent, std::move(handler));
+    if (added) {
+        _updateButtons();
+    }
+}
+
+void ActionScope::_remove(std::type_index intent) {
+    if (_actions.erase(intent) > 0) {
+        _updateButtons();
+    }
+}
+
+bool ActionScope::_invoke(std::type_index intent, const void* data) const {
+    const auto found = _actions.find(intent);
+    if (found == _actions.end()) {
+        return false;
+    }
+    // Copied first: an action may install or remove actions while it runs.
+    const Handler handler = found->second;
+    handler(data);
+    return true;
+}
+
+void ActionScope::_updateButtons() const {
+    for (IntentButton* button : host()->findChildren<IntentButton*>()) {
+        button->updateEnabled();
+    }
+}
+
+ActionScope* ActionScope::_find(const QWidget* widget, std::type_index intent) {
+    for (const QWidget* at = widget; at != nullptr; at = at->parentWidget()) {
+        auto* scope = at->findChild<ActionScope*>(QString(), Qt::FindDirectChildrenOnly);
+        if (scope != nullptr && scope->_actions.contains(intent)) {
+            return scope;
+        }
+    }
+    return nullptr;
+}
+
+IntentButton::IntentButton(std::type_index intent, std::function<void(const ActionScope&)> send,
+                           QWidget* parent)
+    : QPushButton(parent)
+    , _intent(intent)
+    , _sender(std::move(send)) {
+    connect(this, &QPushButton::clicked, this, &IntentButton::_send);
+    updateEnabled();
+}
+
+void IntentButton::updateEnabled() {
+    setEnabled(ActionScope::_find(this, _intent) != nullptr);
+}
+
+bool IntentButton::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        updateEnabled();
+    }
+    return QPushButton::event(event);
+}
+
+void IntentButton::_send() {
+    if (ActionScope* scope = ActionScope::_find(this, _intent)) {
+        _sender(*scope);
+    } else {
+        setEnabled(false);
+    }
+}
+
+namespace {
+
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A physical key: its scan code where the platform gives one, so that a key released under a
+// different Shift state than it was pressed under is still the same key; else its Qt key.
+quint64 keyIdentity(const QKeyEvent& event) {
+    if (event.nativeScanCode() != 0) {
+        return (quint64{1} << 40) | event.nativeScanCode();
+    }
+    return static_cast<quint64>(static_cast<quint32>(event.key()));
+}
+
+bool isTextField(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+} // namespace
+
+TimerKeyBindings::TimerKeyBindings(QWidget* scope)
+    : QObject(scope)
+    , _scope(scope) {
+    setObjectName(QStringLiteral("timerKeyBindings"));
+    _bind<AddTimerIntent>(Qt::ControlModifier | Qt::Key_A);
+    _bind<AdvanceTimerIntent>(QKeyCombination(Qt::Key_Return));
+    _bind<AdvanceTimerIntent>(QKeyCombination(Qt::Key_Enter));
+    _bind<StartStopTimerIntent>(QKeyCombination(Qt::Key_Space));
+    // Sees every key of the application: a binding must not fire while another key is down,
+    // wherever that key went.
+    qApp->installEventFilter(this);
+}
+
+template <class Intent> void TimerKeyBindings::_bind(QKeyCombination keys) {
+    auto* shortcut = new QShortcut(QKeySequence(keys), _scope);
+    // Only while the keyboard focus is on the scope or inside it: not while a modal dialog, a
+    // bottom sheet of its own window or another window has it.
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setAutoRepeat(true);
+    connect(shortcut, &QShortcut::activated, this, &TimerKeyBindings::_fire<Intent>);
+}
+
+template <class Intent> void TimerKeyBindings::_fire() {
+    for (quint64 key : std::as_const(_keysDown)) {
+        if (key != _lastKey) {
+            return;
+        }
+    }
+    QWidget* from = QApplication::focusWidget();
+    if (from == nullptr || (from != _scope && !_scope->isAncestorOf(from))) {
+        from = _scope;
+    }
+    invokeAction<Intent>(from);
+}
+
+bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress: {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (isModifierKey(key.key())) {
+            break;
+        }
+        _lastKey = keyIdentity(key);
+        _keysDown.insert(_lastKey);
+        // A text field inside the scope keeps the Space and Enter typed into it: taking the
+        // override makes the key go to the field instead of the bindings.
+        const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+        const bool fieldKey =
+            key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+        if (event->type() == QEvent::ShortcutOverride && fieldKey && modifiers == Qt::NoModifier &&
+            watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (isTextField(widget) && _scope->isAncestorOf(widget)) {
+                event->accept();
+                return true;
+            }
+        }
+        break;
+    }
+    case QEvent::KeyRelease: {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (!key.isAutoRepeat()) {
+            _keysDown.remove(keyIdentity(key));
+        }
+        break;
+    }
+    case QEvent::ApplicationStateChange:
+        // Keys released while another application had the keyboard never report here.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+            _keysDown.clear();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

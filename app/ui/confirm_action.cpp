@@ -1,0 +1,104 @@
+#include "ui/confirm_action.h"
+
+#include <memory>
+#include <utility>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "theme.h"
+
+MaterialDialog::MaterialDialog(QWidget* parent, const QString& objectName, const QString& title)
+    : QDialog(parent)
+    , _content(new QVBoxLayout)
+    , _buttons(new QWidget(this)) {
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setAccessibleName(title);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setMinimumWidth(280);
+
+    auto* headline = new QLabel(title, this);
+    headline->setObjectName(QStringLiteral("dialogTitle"));
+    headline->setWordWrap(true);
+    setStyleProperty(headline, "textStyle", QStringLiteral("headlineSmall"));
+
+    _content->setContentsMargins(0, 0, 0, 0);
+    _content->setSpacing(8);
+
+    _buttons->setObjectName(QStringLiteral("dialogButtons"));
+    auto* buttons = new QHBoxLayout(_buttons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    layout->addWidget(headline);
+    layout->addLayout(_content, 1);
+    layout->addSpacing(8);
+    layout->addWidget(_buttons);
+}
+
+QPushButton* MaterialDialog::addButton(const QString& objectName, const QString& text) {
+    auto* button = new QPushButton(text, _buttons);
+    button->setObjectName(objectName);
+    button->setAccessibleName(text);
+    setStyleProperty(button, "buttonStyle", QStringLiteral("text"));
+    _buttons->layout()->addWidget(button);
+    return button;
+}
+
+void MaterialDialog::openThen(std::function<void(bool accepted)> whenClosed) {
+    // Shared by the two ways a dialog ends, so that exactly one of them reports.
+    auto report = std::make_shared<std::function<void(bool)>>(std::move(whenClosed));
+    connect(this, &QDialog::finished, qApp, [report](int result) {
+        auto callback = std::exchange(*report, nullptr);
+        if (!callback) {
+            return;
+        }
+        // Later, so that whatever the callback does, this dialog has finished closing.
+        QTimer::singleShot(0, qApp, [callback = std::move(callback), result] {
+            callback(result == QDialog::Accepted);
+        });
+    });
+    connect(this, &QObject::destroyed, qApp, [report] {
+        if (auto callback = std::exchange(*report, nullptr)) {
+            QTimer::singleShot(0, qApp, [callback = std::move(callback)] { callback(false); });
+        }
+    });
+    open();
+}
+
+Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
+                                 std::function<void()> action) {
+    auto* dialog =
+        new MaterialDialog(parent, QStringLiteral("confirmDialog"), QObject::tr("Confirm"));
+    auto* text = new QLabel(QString::fromStdString(question), dialog);
+    text->setObjectName(QStringLiteral("questionLabel"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    setStyleProperty(text, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(text, "tone", QStringLiteral("variant"));
+    dialog->contentLayout()->addWidget(text);
+
+    QPushButton* no = dialog->addButton(QStringLiteral("noButton"), QObject::tr("No"));
+    QPushButton* yes = dialog->addButton(QStringLiteral("yesButton"), QObject::tr("Yes"));
+    QObject::connect(no, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(yes, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    Pending<Done> done;
+    dialog->openThen([done, action = std::move(action)](bool yes) {
+        if (yes) {
+            action();
+        }
+        done.complete(Done{});
+    });
+    return done;
+}

@@ -1,0 +1,198 @@
+#include "ui/schedule_management.h"
+
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "theme.h"
+#include "ui/confirm_action.h"
+
+namespace {
+
+// What the Load dialog's content shows, in the order of its pages.
+enum LoadPage { Waiting = 0, Failed = 1, Titles = 2 };
+
+} // namespace
+
+Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
+                           std::function<void(std::string)> onSave) {
+    auto* dialog = new MaterialDialog(parent, QStringLiteral("saveScheduleDialog"),
+                                      QObject::tr("Save schedule"));
+    auto* label = new QLabel(QObject::tr("Schedule title"), dialog);
+    label->setObjectName(QStringLiteral("titleLabel"));
+    setStyleProperty(label, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(label, "tone", QStringLiteral("variant"));
+    const std::string initial = initialTitle.value_or(std::string());
+    auto* field = new QLineEdit(QString::fromStdString(initial), dialog);
+    field->setObjectName(QStringLiteral("titleField"));
+    field->setAccessibleName(label->text());
+    label->setBuddy(field);
+    auto* fieldLayout = new QVBoxLayout;
+    fieldLayout->setSpacing(4);
+    fieldLayout->addWidget(label);
+    fieldLayout->addWidget(field);
+    dialog->contentLayout()->addLayout(fieldLayout);
+    dialog->contentLayout()->addStretch(1);
+
+    QPushButton* cancel = dialog->addButton(QStringLiteral("cancelButton"), QObject::tr("Cancel"));
+    QPushButton* save = dialog->addButton(QStringLiteral("saveButton"), QObject::tr("Save"));
+    // Enter in the field saves, as pressing "Save" does.
+    save->setDefault(true);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(save, &QPushButton::clicked, dialog, &QDialog::accept);
+
+    // The text is read when the dialog closes, before the field goes with it.
+    auto text = std::make_shared<std::string>();
+    // A title left as it was goes back byte for byte, even where its bytes are not valid UTF-8
+    // and the field could only show a stand-in for them.
+    QObject::connect(dialog, &QDialog::accepted, dialog, [text, field, initial] {
+        const QString typed = field->text();
+        *text = typed == QString::fromStdString(initial) ? initial : typed.toStdString();
+    });
+
+    // The field waits to be clicked or tabbed into; the dialog itself holds the focus.
+    dialog->setFocusPolicy(Qt::StrongFocus);
+    dialog->setFocus(Qt::OtherFocusReason);
+
+    Pending<Done> done;
+    dialog->openThen([done, text, onSave = std::move(onSave)](bool saved) {
+        if (saved) {
+            onSave(*text);
+        }
+        done.complete(Done{});
+    });
+    return done;
+}
+
+Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
+                           Pending<std::vector<std::string>> scheduleNames) {
+    auto* dialog = new MaterialDialog(parent, QStringLiteral("loadScheduleDialog"),
+                                      QObject::tr("Load schedule"));
+    auto* pages = new QStackedWidget(dialog);
+    pages->setObjectName(QStringLiteral("loadContent"));
+
+    auto* waiting = new QWidget(pages);
+    auto* spinner = new CircularProgress(waiting);
+    spinner->setObjectName(QStringLiteral("loadProgress"));
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    pages->insertWidget(Waiting, waiting);
+
+    auto* errorScroll = new QScrollArea(pages);
+    errorScroll->setFrameShape(QFrame::NoFrame);
+    errorScroll->setWidgetResizable(true);
+    auto* error = new QLabel(errorScroll);
+    error->setObjectName(QStringLiteral("loadError"));
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setStyleProperty(error, "textStyle", QStringLiteral("bodyMedium"));
+    errorScroll->setWidget(error);
+    // The text stands on the dialog's own surface, as the rows do.
+    error->setAutoFillBackground(false);
+    pages->insertWidget(Failed, errorScroll);
+
+    auto* titles = new QListWidget(pages);
+    titles->setObjectName(QStringLiteral("scheduleList"));
+    titles->setAccessibleName(QObject::tr("Schedules"));
+    titles->setFrameShape(QFrame::NoFrame);
+    titles->setUniformItemSizes(true);
+    titles->setSelectionMode(QAbstractItemView::SingleSelection);
+    titles->setStyleSheet(QStringLiteral("QListWidget { background-color: transparent; }"));
+    pages->insertWidget(Titles, titles);
+    pages->setCurrentIndex(Waiting);
+    dialog->contentLayout()->addWidget(pages, 1);
+    dialog->resize(dialog->minimumWidth(), 360);
+
+    QPushButton* cancel = dialog->addButton(QStringLiteral("cancelButton"), QObject::tr("Cancel"));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    // A row is chosen by a click, or by Enter on the current row.
+    auto chosen = std::make_shared<std::string>();
+    auto choose = [dialog, chosen](QListWidgetItem* item) {
+        *chosen = item->data(Qt::UserRole).value<QByteArray>().toStdString();
+        dialog->accept();
+    };
+    QObject::connect(titles, &QListWidget::itemClicked, dialog, choose);
+    QObject::connect(titles, &QListWidget::itemActivated, dialog, choose);
+
+    scheduleNames.then(dialog, [pages, error,
+                                titles](const Result<std::vector<std::string>>& names) {
+        if (!names) {
+            error->setText(QObject::tr("ERROR: ") + QString::fromStdString(names.error().message));
+            pages->setCurrentIndex(Failed);
+            return;
+        }
+        for (const std::string& title : names.value()) {
+            auto* item = new QListWidgetItem(QString::fromStdString(title), titles);
+            // The title handed on is the one read, byte for byte, not its round trip through
+            // the display text.
+            item->setData(Qt::UserRole, QByteArray::fromStdString(title));
+            item->setData(Qt::AccessibleTextRole, item->text());
+        }
+        pages->setCurrentIndex(Titles);
+    });
+
+    Pending<Done> done;
+    dialog->openThen([done, chosen, onLoad = std::move(onLoad)](bool loaded) {
+        if (loaded) {
+            onLoad(*chosen);
+        }
+        done.complete(Done{});
+    });
+    return done;
+}
+
+CircularProgress::CircularProgress(QWidget* parent)
+    : QWidget(parent) {
+    setAccessibleName(tr("Loading"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    _frame.setInterval(16);
+    connect(&_frame, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+QSize CircularProgress::sizeHint() const {
+    return {48, 48};
+}
+
+void CircularProgress::showEvent(QShowEvent* event) {
+    _clock.start();
+    _frame.start();
+    QWidget::showEvent(event);
+}
+
+void CircularProgress::hideEvent(QHideEvent* event) {
+    _frame.stop();
+    QWidget::hideEvent(event);
+}
+
+void CircularProgress::paintEvent(QPaintEvent*) {
+    constexpr double stroke = 4.0;
+    // One turn of the whole indicator takes 1.4 s; the arc grows and shrinks every 1.33 s.
+    const double t = _clock.isValid() ? static_cast<double>(_clock.elapsed()) : 0.0;
+    const double turn = std::fmod(t / 1400.0, 1.0) * 360.0;
+    const double phase = std::fmod(t / 1333.0, 1.0);
+    const double swing = (1.0 - std::cos(phase * 2.0 * std::numbers::pi)) / 2.0;
+    const double span = 20.0 + 250.0 * swing;
+    const double start = turn + phase * 270.0;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(palette().color(QPalette::Highlight), stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const double side = std::min(width(), height()) - stroke;
+    const QRectF box((width() - side) / 2.0, (height() - side) / 2.0, side, side);
+    // Qt counts angles anticlockwise in sixteenths of a degree; the arc turns clockwise.
+    painter.drawArc(box, static_cast<int>(-start * 16.0), static_cast<int>(-span * 16.0));
+}

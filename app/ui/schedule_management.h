@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include "pending.h"
+#include "result.h"
+
+// Asks for a schedule title in the dialog "Save schedule": a field "Schedule title" that starts
+// with `initialTitle` (empty when none) and does not take the focus by itself, and the buttons
+// "Cancel" and "Save". After "Save" (or Enter), `onSave` gets the field's text as it stands: not
+// trimmed, and empty when the field is empty. The result completes once the dialog has closed and
+// `onSave`, when due, has run; any other way of closing it saves nothing.
+Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
+                           std::function<void(std::string)> onSave);
+
+// Offers the titles of `scheduleNames` in the dialog "Load schedule": a progress indicator while
+// they are being read, "ERROR: " and the error's text if that failed, or one row per title in
+// list order (none for an empty list), and the button "Cancel". Choosing a row closes the dialog
+// and calls `onLoad` with its title. The result completes once the dialog has closed and
+// `onLoad`, when due, has run.
+Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
+                           Pending<std::vector<std::string>> scheduleNames);
+
+// An indeterminate circular progress indicator in the Material manner: an arc in the palette's
+// highlight colour that turns and grows and shrinks. It animates only while shown.
+class CircularProgress final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CircularProgress(QWidget* parent = nullptr);
+    Q_DISABLE_COPY_MOVE(CircularProgress)
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QTimer _frame;
+    QElapsedTimer _clock;
+};

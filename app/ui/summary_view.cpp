@@ -1,0 +1,215 @@
+#include "ui/summary_view.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+#include <QAbstractItemDelegate>
+#include <QAbstractListModel>
+#include <QHash>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "schedule.h"
+#include "theme.h"
+
+namespace {
+
+// A Material two-line list row: 72 px high at least, 16 px on either side, 8 px above and below
+// the two lines.
+constexpr int rowSidePadding = 16;
+constexpr int rowEndPadding = 8;
+constexpr int minimumRowHeight = 72;
+
+QString twoDigits(std::int64_t value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+class SummaryView::Model final : public QAbstractListModel {
+public:
+    Model(const Schedule& schedule, QObject* parent)
+        : QAbstractListModel(parent)
+        , _schedule(schedule) {
+        _rows = _segmentCount();
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : _rows;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!checkIndex(index,
+                        CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return _row(index.row()).name;
+        case ElapsedRole:
+            return _row(index.row()).elapsed;
+        case Qt::AccessibleTextRole: {
+            const Row& row = _row(index.row());
+            return QStringLiteral("%1, %2").arg(row.name, row.elapsed);
+        }
+        default:
+            return {};
+        }
+    }
+
+    // Shown, but neither selectable nor editable: the rows do not react to clicks.
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    }
+
+    void rebuild() {
+        _read.clear();
+        const int rows = _segmentCount();
+        // Rows are added or taken at the end rather than the model reset, so that the list keeps
+        // its scroll position.
+        if (rows > _rows) {
+            beginInsertRows(QModelIndex(), _rows, rows - 1);
+            _rows = rows;
+            endInsertRows();
+        } else if (rows < _rows) {
+            beginRemoveRows(QModelIndex(), rows, _rows - 1);
+            _rows = rows;
+            endRemoveRows();
+        }
+        if (_rows > 0) {
+            Q_EMIT dataChanged(index(0), index(_rows - 1));
+        }
+    }
+
+private:
+    struct Row {
+        QString name;
+        QString elapsed;
+    };
+
+    int _segmentCount() const {
+        return static_cast<int>(std::min<std::size_t>(_schedule.timers().size(), INT_MAX));
+    }
+
+    // Reads a row from the schedule the first time it is asked for after a rebuild.
+    const Row& _row(int row) const {
+        auto found = _read.find(row);
+        if (found == _read.end()) {
+            const TimerPtr timer = _schedule.timerAt(row);
+            Row read;
+            if (timer) {
+                read.name = QString::fromStdString(timer->name());
+                read.elapsed = _formatTime(timer->elapsed());
+            } else {
+                read.elapsed = _formatTime(Duration{0});
+            }
+            found = _read.insert(row, std::move(read));
+        }
+        return *found;
+    }
+
+    const Schedule& _schedule;
+    int _rows = 0;
+    mutable QHash<int, Row> _read;
+};
+
+// Paints a row as two lines, the name above the elapsed time, in the fonts and colours the theme
+// gives the two style-carrying labels. Rows have no hover, selection or focus look: they are not
+// controls.
+class SummaryView::Delegate final : public QAbstractItemDelegate {
+public:
+    Delegate(const QLabel& headline, const QLabel& supporting, QObject* parent)
+        : QAbstractItemDelegate(parent)
+        , _headline(headline)
+        , _supporting(supporting) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        _headline.ensurePolished();
+        _supporting.ensurePolished();
+        const QFont headlineFont = _headline.font();
+        const QFont supportingFont = _supporting.font();
+        const QFontMetrics headlineMetrics(headlineFont);
+        const QFontMetrics supportingMetrics(supportingFont);
+        const QRect area = option.rect.adjusted(rowSidePadding, 0, -rowSidePadding, 0);
+        const int linesHeight = headlineMetrics.height() + supportingMetrics.height();
+        const int top = area.top() + (area.height() - linesHeight) / 2;
+        const QRect first(area.left(), top, area.width(), headlineMetrics.height());
+        const QRect second(area.left(), first.bottom() + 1, area.width(),
+                           supportingMetrics.height());
+
+        painter->save();
+        painter->setFont(headlineFont);
+        painter->setPen(_headline.palette().color(QPalette::WindowText));
+        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter,
+                          headlineMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                     Qt::ElideRight, first.width()));
+        painter->setFont(supportingFont);
+        painter->setPen(_supporting.palette().color(QPalette::WindowText));
+        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
+                          index.data(ElapsedRole).toString());
+        painter->restore();
+    }
+
+    // The same for every row and without reading the row, so that sizing the list reads no
+    // segment.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        _headline.ensurePolished();
+        _supporting.ensurePolished();
+        const int lines =
+            QFontMetrics(_headline.font()).height() + QFontMetrics(_supporting.font()).height();
+        return {option.rect.width(), std::max(minimumRowHeight, lines + 2 * rowEndPadding)};
+    }
+
+private:
+    const QLabel& _headline;
+    const QLabel& _supporting;
+};
+
+SummaryView::SummaryView(Schedule& schedule, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(QStringLiteral("summaryView"));
+
+    _headlineStyle = new QLabel(this);
+    _headlineStyle->setObjectName(QStringLiteral("summaryHeadlineStyle"));
+    setStyleProperty(_headlineStyle, "textStyle", QStringLiteral("bodyLarge"));
+    _headlineStyle->hide();
+    _supportingStyle = new QLabel(this);
+    _supportingStyle->setObjectName(QStringLiteral("summarySupportingStyle"));
+    setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
+    _supportingStyle->hide();
+
+    _model = new Model(schedule, this);
+    _list = new QListView(this);
+    _list->setObjectName(QStringLiteral("summaryList"));
+    _list->setAccessibleName(tr("Time spent per segment"));
+    _list->setModel(_model);
+    _list->setItemDelegate(new Delegate(*_headlineStyle, *_supportingStyle, _list));
+    _list->setUniformItemSizes(true);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _list->setFocusPolicy(Qt::NoFocus);
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_list);
+}
+
+void SummaryView::rebuild() {
+    _model->rebuild();
+}
+
+QString SummaryView::_formatTime(Duration duration) {
+    const std::int64_t micros = duration.count();
+    // Truncating division keeps the sign in the remainders; their size is the field.
+    const std::int64_t minutes = std::abs((micros / 60'000'000) % 60);
+    const std::int64_t seconds = std::abs((micros / 1'000'000) % 60);
+    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
+}

@@ -1,0 +1,164 @@
+#include "ui/timer_edit.h"
+
+#include <optional>
+#include <utility>
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "integer_text.h"
+#include "theme.h"
+#include "ui/bottom_sheet.h"
+
+namespace {
+
+constexpr int margin = 10;
+constexpr int gap = 20;
+
+std::optional<std::int64_t> readInteger(const QLineEdit* edit) {
+    return parseInteger(edit->text().toStdString());
+}
+
+} // namespace
+
+TimerEdit::TimerEdit(TimerPtr timer, std::function<void(TimerPtr)> onSubmit, const Clock& clock,
+                     QWidget* parent)
+    : QWidget(parent)
+    , _onSubmit(std::move(onSubmit))
+    , _clock(&clock)
+    , _name(_makeField(tr("Timer name"), QStringLiteral("name")))
+    , _minutes(_makeField(tr("Minutes"), QStringLiteral("minutes")))
+    , _seconds(_makeField(tr("Seconds"), QStringLiteral("seconds")))
+    , _button(new QPushButton(this)) {
+    setObjectName(QStringLiteral("timerEdit"));
+    // A click on the form's free space takes the focus out of the fields, as Enter in
+    // "Seconds" does.
+    setFocusPolicy(Qt::ClickFocus);
+
+    if (timer) {
+        _name.edit->setText(QString::fromStdString(timer->name()));
+        _minutes.edit->setText(QString::number(timer->minutes()));
+        _seconds.edit->setText(QString::number(timer->seconds()));
+    }
+    _button->setObjectName(QStringLiteral("submitButton"));
+    _button->setText(timer ? tr("Update") : tr("Add"));
+    _button->setAccessibleName(_button->text());
+    _button->setAutoDefault(false);
+    setStyleProperty(_button, "buttonStyle", QStringLiteral("filled"));
+
+    auto* numbers = new QHBoxLayout;
+    numbers->setSpacing(gap);
+    for (const Field* field : {&_minutes, &_seconds}) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(4);
+        column->addWidget(field->label);
+        column->addWidget(field->edit);
+        column->addWidget(field->message);
+        numbers->addLayout(column, 1);
+    }
+    auto* name = new QVBoxLayout;
+    name->setSpacing(4);
+    name->addWidget(_name.label);
+    name->addWidget(_name.edit);
+    name->addWidget(_name.message);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(0);
+    layout->addLayout(name);
+    layout->addSpacing(gap);
+    layout->addLayout(numbers);
+    layout->addSpacing(gap);
+    layout->addStretch(1);
+    layout->addWidget(_button, 0, Qt::AlignHCenter);
+    layout->addSpacing(margin);
+
+    connect(_name.edit, &QLineEdit::returnPressed, this,
+            [this] { _minutes.edit->setFocus(Qt::OtherFocusReason); });
+    connect(_minutes.edit, &QLineEdit::returnPressed, this,
+            [this] { _seconds.edit->setFocus(Qt::OtherFocusReason); });
+    connect(_seconds.edit, &QLineEdit::returnPressed, this,
+            [this] { setFocus(Qt::OtherFocusReason); });
+    connect(_button, &QPushButton::clicked, this, &TimerEdit::_submit);
+}
+
+TimerEdit::Field TimerEdit::_makeField(const QString& label, const QString& key) {
+    Field field{new QLabel(label, this), new QLineEdit(this), new QLabel(this)};
+    field.label->setObjectName(key + QStringLiteral("Label"));
+    field.label->setBuddy(field.edit);
+    setStyleProperty(field.label, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(field.label, "tone", QStringLiteral("variant"));
+    field.edit->setObjectName(key + QStringLiteral("Field"));
+    field.edit->setAccessibleName(label);
+    field.message->setObjectName(key + QStringLiteral("Message"));
+    field.message->setWordWrap(true);
+    field.message->hide();
+    setStyleProperty(field.message, "textStyle", QStringLiteral("bodySmall"));
+    setStyleProperty(field.message, "tone", QStringLiteral("error"));
+    return field;
+}
+
+QString TimerEdit::buttonLabel() const {
+    return _button->text();
+}
+
+void TimerEdit::focusName() {
+    _name.edit->setFocus(Qt::OtherFocusReason);
+}
+
+void TimerEdit::keyPressEvent(QKeyEvent* event) {
+    // Enter that a field left over stops here: it never presses the button or reaches a page.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TimerEdit::_showMessage(const Field& field, const QString& message) {
+    field.message->setText(message);
+    field.message->setVisible(!message.isEmpty());
+    field.edit->setAccessibleDescription(message);
+    setStyleProperty(field.edit, "error", !message.isEmpty());
+}
+
+void TimerEdit::_submit() {
+    if (_submittedOnce) {
+        return;
+    }
+    // Nothing is trimmed: a name of spaces is a name.
+    const QString name = _name.edit->text();
+    const std::optional<std::int64_t> minutes = readInteger(_minutes.edit);
+    const std::optional<std::int64_t> seconds = readInteger(_seconds.edit);
+    _showMessage(_name, name.isEmpty() ? tr("Timer must have a name") : QString());
+    _showMessage(_minutes, minutes ? QString() : tr("Invalid value"));
+    _showMessage(_seconds, seconds ? QString() : tr("Invalid value"));
+    if (name.isEmpty() || !minutes || !seconds) {
+        return;
+    }
+
+    _submittedOnce = true;
+    auto timer = std::make_shared<Timer>(name.toStdString(), *minutes, *seconds, *_clock);
+    const QPointer<TimerEdit> self(this);
+    _onSubmit(std::move(timer));
+    if (!self) {
+        return;
+    }
+    Q_EMIT submitted();
+    if (BottomSheet* sheet = BottomSheet::of(this)) {
+        sheet->dismiss();
+    }
+}
+
+BottomSheet* showTimerEditSheet(QWidget* page, TimerPtr timer,
+                                std::function<void(TimerPtr)> onSubmit, const Clock& clock) {
+    auto* edit = new TimerEdit(std::move(timer), std::move(onSubmit), clock);
+    BottomSheet* sheet = BottomSheet::open(page, edit);
+    edit->focusName();
+    return sheet;
+}

@@ -1,0 +1,377 @@
+#include "ui/timer_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+
+#include "actions.h"
+#include "icons.h"
+#include "saturating.h"
+#include "schedule.h"
+#include "theme.h"
+
+namespace {
+
+constexpr int refreshMilliseconds = 500;
+constexpr int barMaximum = 10000;
+// Below this height (the compact window) the view packs its lines closer and uses smaller type.
+constexpr int tightHeight = 400;
+
+// A label that never changes its size when its text changes: it is sized once per font for the
+// widest text it will show, with every digit counted as the font's widest digit. A refresh then
+// repaints the label alone instead of laying out the page again.
+class FixedTextLabel final : public QLabel {
+public:
+    FixedTextLabel(QString widest, QWidget* parent)
+        : QLabel(parent)
+        , _widest(std::move(widest)) {
+        setAlignment(Qt::AlignCenter);
+        _fit();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            _fit();
+        }
+    }
+
+private:
+    void _fit() {
+        const QFontMetrics metrics(font());
+        QChar widestDigit = QLatin1Char('0');
+        for (char digit = '0'; digit <= '9'; ++digit) {
+            if (metrics.horizontalAdvance(QLatin1Char(digit)) >
+                metrics.horizontalAdvance(widestDigit)) {
+                widestDigit = QLatin1Char(digit);
+            }
+        }
+        QString sample = _widest;
+        for (QChar& c : sample) {
+            if (c.isDigit()) {
+                c = widestDigit;
+            }
+        }
+        const QMargins margins = contentsMargins();
+        // A little slack for the overhang of italic or bold glyphs.
+        const int slack = metrics.averageCharWidth() / 2;
+        setFixedSize(metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right(),
+                     metrics.height() + margins.top() + margins.bottom());
+    }
+
+    QString _widest;
+};
+
+// The segment's name on one line of fixed height across the whole width, cut short with an
+// ellipsis where it is too long, so that a long name neither widens the view nor wraps.
+class NameLabel final : public QLabel {
+public:
+    explicit NameLabel(QWidget* parent)
+        : QLabel(parent) {
+        setAlignment(Qt::AlignCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        _fitHeight();
+    }
+
+    const QString& fullText() const { return _fullText; }
+    void setFullText(const QString& text) {
+        _fullText = text;
+        _elide();
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            _fitHeight();
+            _elide();
+        }
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        _elide();
+    }
+
+private:
+    void _fitHeight() {
+        const QMargins margins = contentsMargins();
+        setFixedHeight(fontMetrics().height() + margins.top() + margins.bottom());
+    }
+    void _elide() {
+        setText(fontMetrics().elidedText(_fullText, Qt::ElideRight, contentsRect().width()));
+        setToolTip(text() == _fullText ? QString() : _fullText);
+    }
+
+    QString _fullText;
+};
+
+QString twoDigits(std::int64_t value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent)
+    : QWidget(parent)
+    , _schedule(schedule)
+    , _onToggleSize(std::move(onToggleSize)) {
+    setObjectName(QStringLiteral("timerView"));
+    _refreshTimer.setInterval(refreshMilliseconds);
+    connect(&_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
+
+    auto* name = new NameLabel(this);
+    name->setObjectName(QStringLiteral("segmentName"));
+    name->setAccessibleName(tr("Segment"));
+    _nameLabel = name;
+
+    _timeLabel = new FixedTextLabel(QStringLiteral("-00:00"), this);
+    _timeLabel->setObjectName(QStringLiteral("timeLeft"));
+    _timeLabel->setAccessibleName(tr("Time left"));
+
+    _bar = new QProgressBar(this);
+    _bar->setObjectName(QStringLiteral("progressBar"));
+    _bar->setAccessibleName(tr("Part of the segment left"));
+    _bar->setRange(0, barMaximum);
+    _bar->setValue(0);
+    _bar->setTextVisible(false);
+    _bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
+
+    _behindLabel = new FixedTextLabel(QStringLiteral("00:00 behind"), this);
+    _behindLabel->setObjectName(QStringLiteral("behindText"));
+    _behindLabel->setAccessibleName(tr("Behind schedule"));
+    setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
+
+    _compactButton = new QPushButton(this);
+    _compactButton->setObjectName(QStringLiteral("compactButton"));
+    _compactButton->setAccessibleName(tr("Compact mode"));
+    _compactButton->setToolTip(tr("Compact mode"));
+    setStyleProperty(_compactButton, "buttonStyle", QStringLiteral("icon"));
+    _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
+    connect(_compactButton, &QPushButton::clicked, this, [this] {
+        if (_onToggleSize) {
+            _onToggleSize();
+        }
+    });
+
+    _pauseButton = new IntentButton(StartStopTimerIntent{}, this);
+    _pauseButton->setObjectName(QStringLiteral("startStopButton"));
+    _pauseButton->setText(tr("Pause"));
+    _pauseButton->setAccessibleName(tr("Pause"));
+    _pauseButton->setIcon(materialIcon(IconName::Pause));
+    setStyleProperty(_pauseButton, "buttonStyle", QStringLiteral("tonal"));
+    _pauseButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    _advanceButton = new IntentButton(AdvanceTimerIntent{}, this);
+    _advanceButton->setObjectName(QStringLiteral("advanceButton"));
+    setStyleProperty(_advanceButton, "buttonStyle", QStringLiteral("filled"));
+    _advanceButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(_compactButton);
+    // Equal stretch and equal size policy: the two labelled buttons split the rest evenly
+    // whatever their labels say.
+    buttons->addWidget(_pauseButton, 1);
+    buttons->addWidget(_advanceButton, 1);
+
+    _layout = new QVBoxLayout(this);
+    _layout->addWidget(_nameLabel);
+    _layout->addWidget(_timeLabel, 0, Qt::AlignHCenter);
+    _layout->addWidget(_bar);
+    _layout->addWidget(_behindLabel, 0, Qt::AlignHCenter);
+    _layout->addStretch(1);
+    _layout->addLayout(buttons);
+
+    _setRunState(_isRunning, _hasNext);
+    _applyDensity();
+}
+
+QString TimerView::_formatTime(Duration duration, bool usePrefix) {
+    const std::int64_t micros = duration.count();
+    // Truncating division: the remainders keep the sign, so take their size. No step can
+    // overflow, whatever the duration.
+    const std::int64_t minutes = std::abs((micros / 60'000'000) % 60);
+    const std::int64_t seconds = std::abs((micros / 1'000'000) % 60);
+    const bool negative = usePrefix && micros <= -1'000'000;
+    return (negative ? QStringLiteral("-") : QString()) + twoDigits(minutes) + QLatin1Char(':') +
+           twoDigits(seconds);
+}
+
+void TimerView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (_refreshTimer.isActive()) {
+        return;
+    }
+    // The countdown and the name are right from the first frame; the bar, the behind line and
+    // the button label follow at the first refresh.
+    _setTimeLeftText(_formatTime(_schedule.timeLeftCurrentSegment()));
+    const TimerPtr current = _schedule.currentSegment();
+    _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
+    _refreshTimer.start();
+}
+
+void TimerView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Nothing to sample while nobody looks; showing the view again starts the timer again.
+    _refreshTimer.stop();
+}
+
+void TimerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    _applyDensity();
+}
+
+void TimerView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // A new theme may bring other type sizes.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
+        _applyDensity();
+    }
+}
+
+void TimerView::refresh() {
+    const Duration left = _schedule.timeLeftCurrentSegment();
+    _setTimeLeftText(_formatTime(left));
+
+    const Duration timeliness = _schedule.timeliness();
+    _setBehindText(timeliness.count() <= -1'000'000 ? _formatTime(timeliness, false) + tr(" behind")
+                                                    : QString());
+
+    // Both counted in whole seconds: the thresholds compare what is left of the plan in whole
+    // seconds. The plan fields are the user's 64-bit numbers, so the product is formed in 128
+    // bits.
+    const std::int64_t secondsLeft = left.count() / 1'000'000;
+    const TimerPtr current = _schedule.currentSegment();
+    saturating::Wide plannedSeconds = 0;
+    if (current) {
+        plannedSeconds = saturating::Wide{current->minutes()} * 60 + current->seconds();
+    }
+    // A segment planned at zero length has no fraction left: the bar keeps what it showed.
+    if (plannedSeconds != 0) {
+        const double progress =
+            static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
+        Level level = Level::Green;
+        if (secondsLeft < 0 || progress < 0.05) {
+            level = Level::Red;
+        } else if (progress < 0.1) {
+            level = Level::Yellow;
+        }
+        _setProgress(progress, level);
+    }
+
+    _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
+    const auto count = static_cast<std::int64_t>(_schedule.timers().size());
+    _setRunState(_schedule.running(), _schedule.currentIndex() < count - 1);
+}
+
+const char* TimerView::_levelName(Level level) {
+    switch (level) {
+    case Level::Red:
+        return "red";
+    case Level::Yellow:
+        return "yellow";
+    case Level::Green:
+        break;
+    }
+    return "green";
+}
+
+void TimerView::_setTimeLeftText(const QString& text) {
+    if (text == _timeLeftText) {
+        return;
+    }
+    _timeLeftText = text;
+    _timeLabel->setText(text);
+}
+
+void TimerView::_setSegmentName(const QString& name) {
+    if (name == _segmentName) {
+        return;
+    }
+    _segmentName = name;
+    static_cast<NameLabel*>(_nameLabel)->setFullText(name);
+}
+
+void TimerView::_setBehindText(const QString& text) {
+    if (text == _behindText) {
+        return;
+    }
+    _behindText = text;
+    _behindLabel->setText(text);
+}
+
+void TimerView::_setProgress(double progress, Level level) {
+    _progress = progress;
+    // Below zero the bar is empty, above one it is full.
+    const int value = static_cast<int>(std::lround(std::clamp(progress, 0.0, 1.0) * barMaximum));
+    if (_bar->value() != value) {
+        _bar->setValue(value);
+    }
+    if (level != _progressColor) {
+        _progressColor = level;
+        setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(level)));
+    }
+}
+
+void TimerView::_setRunState(bool isRunning, bool hasNext) {
+    const bool labelled = !_advanceButton->text().isEmpty();
+    if (labelled && isRunning == _isRunning && hasNext == _hasNext) {
+        return;
+    }
+    _isRunning = isRunning;
+    _hasNext = hasNext;
+    QString label;
+    IconName icon = IconName::Start;
+    if (!isRunning) {
+        label = tr("Start");
+    } else if (hasNext) {
+        label = tr("Advance");
+        icon = IconName::Next;
+    } else {
+        label = tr("Stop");
+        icon = IconName::Stop;
+    }
+    if (label != _advanceButton->text()) {
+        _advanceButton->setText(label);
+        _advanceButton->setAccessibleName(label);
+        _advanceButton->setIcon(materialIcon(icon));
+    }
+}
+
+void TimerView::_applyDensity() {
+    const bool tight = height() < tightHeight;
+    if (tight) {
+        _layout->setContentsMargins(16, 8, 16, 12);
+        _layout->setSpacing(4);
+    } else {
+        _layout->setContentsMargins(24, 32, 24, 24);
+        _layout->setSpacing(12);
+    }
+    // The headline sizes where they fit; the next smaller styles where the window is too low
+    // for them, so that nothing is cut off.
+    _setTypeScale(false);
+    if (tight && minimumSizeHint().height() > height()) {
+        _setTypeScale(true);
+    }
+}
+
+void TimerView::_setTypeScale(bool small) {
+    const auto style = [](const char* name) {
+        return QString::fromLatin1(name);
+    };
+    setStyleProperty(_nameLabel, "textStyle", style(small ? "titleLarge" : "headlineMedium"));
+    setStyleProperty(_timeLabel, "textStyle", style(small ? "headlineSmall" : "headlineLarge"));
+    setStyleProperty(_behindLabel, "textStyle", style(small ? "titleMedium" : "headlineSmall"));
+}

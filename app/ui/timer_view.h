@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include "stopwatch.h"
+
+class IntentButton;
+class QBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class Schedule;
+
+// The running screen: the current segment's name, the time left in it, a bar that empties and
+// turns yellow and red as the segment runs out, how far the schedule is behind its plan, and the
+// buttons that start, pause and advance it. It does not watch the schedule: it samples it every
+// 500 ms while it is shown and never changes it; its buttons send intents to the actions in reach.
+class TimerView final : public QWidget {
+    Q_OBJECT
+public:
+    // `onToggleSize` runs from the compact switch.
+    TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent);
+
+    // Samples the schedule and shows what it read. The refresh timer calls it every 500 ms.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    enum class Level { Red, Yellow, Green };
+
+    // "mm:ss" of a duration within its hour, with a "-" in front for a whole second or more
+    // below zero when `usePrefix` is set.
+    static QString _formatTime(Duration duration, bool usePrefix = true);
+
+    static const char* _levelName(Level level);
+    void _setTimeLeftText(const QString& text);
+    void _setSegmentName(const QString& name);
+    void _setBehindText(const QString& text);
+    void _setProgress(double progress, Level level);
+    void _setRunState(bool isRunning, bool hasNext);
+    void _showSegmentName();
+    void _applyDensity();
+    void _setTypeScale(bool small);
+
+    Schedule& _schedule;
+    std::function<void()> _onToggleSize;
+
+    QString _timeLeftText;
+    QString _segmentName;
+    QString _behindText;
+    double _progress = 0.0;
+    Level _progressColor = Level::Green;
+    bool _isRunning = false;
+    bool _hasNext = true;
+    QTimer _refreshTimer;
+
+    QBoxLayout* _layout;
+    QLabel* _nameLabel;
+    QLabel* _timeLabel;
+    QProgressBar* _bar;
+    QLabel* _behindLabel;
+    QPushButton* _compactButton;
+    IntentButton* _pauseButton;
+    IntentButton* _advanceButton;
+
+    friend class TimerViewTest;
+};

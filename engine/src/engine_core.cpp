@@ -1,0 +1,158 @@
+#include "engine_core.h"
+
+#include <utility>
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "app_library.h"
+#include "system_fonts.h"
+
+namespace vantrel::engine {
+
+namespace {
+
+std::string text(const char* value) {
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+} // namespace
+
+std::unique_ptr<Engine> Engine::create(const VtEngineProperties* properties) {
+    if (properties == nullptr || properties->structSize < sizeof(VtEngineProperties) ||
+        properties->appLibraryPath == nullptr || properties->entryPointArgc < 0 ||
+        (properties->entryPointArgc > 0 && properties->entryPointArgv == nullptr)) {
+        return nullptr;
+    }
+    std::unique_ptr<Engine> engine(new Engine);
+    engine->_assetsPath = resolveAgainstExecutable(text(properties->assetsPath));
+    engine->_icuDataPath = resolveAgainstExecutable(text(properties->icuDataPath));
+    engine->_appLibraryPath = resolveAgainstExecutable(properties->appLibraryPath);
+    engine->_entryPoint = text(properties->entryPoint);
+    if (engine->_entryPoint.empty()) {
+        engine->_entryPoint = VANTREL_APP_ENTRY_NAME;
+    }
+    engine->_arguments.reserve(static_cast<std::size_t>(properties->entryPointArgc));
+    for (int i = 0; i < properties->entryPointArgc; ++i) {
+        engine->_arguments.push_back(text(properties->entryPointArgv[i]));
+    }
+    return engine;
+}
+
+Engine::~Engine() = default;
+
+void Engine::attachView(EngineView* view) {
+    _view = view;
+    view->setFrameListener([this] { frameDrawn(); });
+}
+
+Registrar* Engine::registrar(const std::string& pluginName) {
+    for (const auto& registrar : _registrars) {
+        if (registrar->name == pluginName) {
+            return registrar.get();
+        }
+    }
+    auto registrar = std::make_unique<Registrar>();
+    registrar->engine = this;
+    registrar->name = pluginName;
+    _registrars.push_back(std::move(registrar));
+    return _registrars.back().get();
+}
+
+void Engine::setMethodHandler(const std::string& channel, VtMethodHandler handler, void* userData) {
+    if (handler == nullptr) {
+        _handlers.erase(channel);
+        return;
+    }
+    _handlers[channel] = Handler{handler, userData};
+}
+
+bool Engine::offerTopLevelEvent(void* window, void* event) {
+    for (const auto& registrar : _registrars) {
+        if (registrar->topLevelDelegate != nullptr &&
+            registrar->topLevelDelegate(window, event, registrar->topLevelDelegateData)) {
+            auto* qtEvent = static_cast<QEvent*>(event);
+            if (qtEvent->type() == QEvent::Close) {
+                // A close request that a plug-in took over must not close the window.
+                qtEvent->ignore();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void Engine::setNextFrameCallback(VtNextFrameCallback callback, void* context) {
+    _nextFrame = callback;
+    _nextFrameContext = context;
+}
+
+void Engine::frameDrawn() {
+    if (_nextFrame == nullptr) {
+        return;
+    }
+    // Taken out first: the callback may set the next one.
+    const VtNextFrameCallback callback = std::exchange(_nextFrame, nullptr);
+    void* context = std::exchange(_nextFrameContext, nullptr);
+    callback(context);
+}
+
+void Engine::reloadSystemFonts() {
+    vantrel::engine::reloadSystemFonts();
+    if (_view) {
+        notifyFontChange(_view);
+    }
+}
+
+QWidget* Engine::view() {
+    return _view;
+}
+
+void Engine::invokeMethod(const std::string& channel, const std::string& method,
+                          const std::string& argumentsJson, AppHost::Reply reply) {
+    QMetaObject::invokeMethod(
+        _mailbox.get(),
+        [this, channel, method, argumentsJson, reply = std::move(reply)]() mutable {
+            dispatch(channel, method, argumentsJson, std::move(reply));
+        },
+        Qt::QueuedConnection);
+}
+
+void Engine::dispatch(const std::string& channel, const std::string& method,
+                      const std::string& argumentsJson, AppHost::Reply reply) {
+    auto* pending = new PendingReply{_mailbox.get(), std::move(reply)};
+    const auto handler = _handlers.find(channel);
+    if (handler == _handlers.end()) {
+        answer(pending, false, "No plug-in listens on the channel \"" + channel + "\".");
+        return;
+    }
+    handler->second.function(method.c_str(), argumentsJson.c_str(),
+                             reinterpret_cast<VtReplyRef>(pending), handler->second.userData);
+}
+
+void answer(PendingReply* pending, bool ok, std::string resultOrError) {
+    std::unique_ptr<PendingReply> owned(pending);
+    if (!owned->context || !owned->callback) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        owned->context.data(),
+        [callback = std::move(owned->callback), ok, result = std::move(resultOrError)] {
+            callback(ok, result);
+        },
+        Qt::QueuedConnection);
+}
+
+VersionInfo Engine::versionInfo() const {
+    return VersionInfo{VANTREL_VERSION, VANTREL_BUILD_NUMBER};
+}
+
+QString Engine::applicationSupportFolder() const {
+    // What QStandardPaths::AppDataLocation gives for the organisation "Brellix" and the
+    // application "vantrel", whatever names the process's QCoreApplication carries.
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QDir(base).filePath(QStringLiteral("Brellix/vantrel"));
+}
+
+} // namespace vantrel::engine

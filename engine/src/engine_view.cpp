@@ -1,0 +1,166 @@
+#include "engine_view.h"
+
+#include <QChildEvent>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QImage>
+#include <QWindow>
+
+namespace vantrel::engine {
+
+EngineView::EngineView(QSize size) {
+    // The view itself takes no keys: focus given to it goes on to the application's root.
+    setFocusPolicy(Qt::NoFocus);
+    resize(size);
+}
+
+EngineView::~EngineView() = default;
+
+bool EngineView::hasRoot() const {
+    for (QObject* object : children()) {
+        if (!object->isWidgetType()) {
+            continue;
+        }
+        const auto* widget = static_cast<const QWidget*>(object);
+        // A child that was never shown or hidden is shown with the view.
+        const bool hiddenByChoice =
+            widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide);
+        if (!widget->isWindow() && !hiddenByChoice) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EngineView::requestFrame() {
+    if (_frameRequested) {
+        return;
+    }
+    _frameRequested = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _frameRequested = false;
+            drawFrame();
+        },
+        Qt::QueuedConnection);
+}
+
+void EngineView::drawFrame() {
+    fillWithChildren();
+    if (!hasRoot()) {
+        return;
+    }
+    if (isVisible()) {
+        // The window's next paint is the frame; the event filter reports it.
+        update();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    QImage image(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    if (!image.isNull()) {
+        image.setDevicePixelRatio(ratio);
+        render(&image);
+    }
+    frameDrawn();
+}
+
+void EngineView::frameDrawn() {
+    if (_frameListener) {
+        _frameListener();
+    }
+}
+
+void EngineView::fillWithChildren() {
+    for (QObject* object : children()) {
+        if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow()) {
+            static_cast<QWidget*>(object)->setGeometry(rect());
+        }
+    }
+}
+
+void EngineView::watchWindow() {
+    QWidget* window = this->window();
+    if (window == _watchedWindow) {
+        return;
+    }
+    if (_watchedWindow) {
+        _watchedWindow->removeEventFilter(this);
+        if (QWindow* handle = _watchedWindow->windowHandle()) {
+            handle->removeEventFilter(this);
+        }
+    }
+    _watchedWindow = window;
+    if (window != this) {
+        window->installEventFilter(this);
+    }
+    if (QWindow* handle = window->windowHandle()) {
+        handle->installEventFilter(this);
+    }
+}
+
+bool EngineView::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+        if (static_cast<QChildEvent*>(event)->child()->isWidgetType()) {
+            // The child is still being constructed: size it and draw at the next turn.
+            requestFrame();
+        }
+        break;
+    case QEvent::Resize:
+        fillWithChildren();
+        break;
+    case QEvent::ParentChange:
+    case QEvent::Show:
+        watchWindow();
+        break;
+    case QEvent::UpdateRequest:
+        // The view is a window of its own.
+        noticePaint();
+        break;
+    case QEvent::FocusIn:
+        passFocusOn(static_cast<QFocusEvent*>(event)->reason());
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool EngineView::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::UpdateRequest && watched == _watchedWindow) ||
+        event->type() == QEvent::Expose) {
+        noticePaint();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EngineView::noticePaint() {
+    if (_frameReported || !isVisible() || !hasRoot()) {
+        return;
+    }
+    // Reported once the paint that the current event starts is done.
+    _frameReported = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _frameReported = false;
+            frameDrawn();
+        },
+        Qt::QueuedConnection);
+}
+
+void EngineView::passFocusOn(Qt::FocusReason reason) {
+    for (QObject* object : children()) {
+        if (!object->isWidgetType() || static_cast<QWidget*>(object)->isWindow()) {
+            continue;
+        }
+        auto* root = static_cast<QWidget*>(object);
+        // Back to the widget inside the root that had the focus last, or the root itself.
+        QWidget* target = root->focusWidget() != nullptr ? root->focusWidget() : root;
+        target->setFocus(reason);
+        return;
+    }
+}
+
+} // namespace vantrel::engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace vantrel::engine {
+
+// The widget the application draws into. Every child widget is kept filling it, and it tells when
+// a frame has been drawn. A frame needs the application's root: a view without a child widget
+// draws none, so the first frame is never blank. While the view's window is hidden a frame is
+// rendered offscreen; once it is shown, each paint of the window is a frame.
+class EngineView final : public QWidget {
+public:
+    explicit EngineView(QSize size);
+    ~EngineView() override;
+
+    // Called after each frame.
+    void setFrameListener(std::function<void()> listener) { _frameListener = std::move(listener); }
+    // Draws a frame at the next turn of the event loop, if the root is there by then.
+    void requestFrame();
+    // A child widget that is shown, or will be once the view is.
+    bool hasRoot() const;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void drawFrame();
+    void frameDrawn();
+    void fillWithChildren();
+    void watchWindow();
+    void noticePaint();
+    void passFocusOn(Qt::FocusReason reason);
+
+    std::function<void()> _frameListener;
+    bool _frameRequested = false;
+    bool _frameReported = false;
+    QPointer<QWidget> _watchedWindow;
+};
+
+} // namespace vantrel::engine

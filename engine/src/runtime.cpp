@@ -1,0 +1,54 @@
+#include <memory>
+#include <string>
+
+#include <QApplication>
+
+#include "vantrel/engine.h"
+
+namespace {
+
+// QApplication keeps references to its argument count and vector for its whole life.
+struct Runtime {
+    std::string programPath;
+    int argc = 1;
+    char* argv[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> application;
+};
+
+Runtime& runtime() {
+    static Runtime instance;
+    return instance;
+}
+
+} // namespace
+
+extern "C" {
+
+bool VtRuntimeStart(const char* programPath) {
+    Runtime& state = runtime();
+    if (state.application || QCoreApplication::instance() != nullptr) {
+        return false;
+    }
+    QCoreApplication::setOrganizationName(QStringLiteral("Brellix"));
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
+    state.programPath = programPath != nullptr ? programPath : "vantrel";
+    state.argc = 1;
+    state.argv[0] = state.programPath.data();
+    state.argv[1] = nullptr;
+    state.application = std::make_unique<QApplication>(state.argc, state.argv);
+    return true;
+}
+
+int VtRuntimeRun(void) {
+    if (!runtime().application) {
+        return 1;
+    }
+    return QApplication::exec();
+}
+
+void VtRuntimeStop(void) {
+    runtime().application.reset();
+}
+
+} // extern "C"

@@ -1,0 +1,147 @@
+#include "qt_window.h"
+
+#include <utility>
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+#include "title_bar_theme.h"
+
+// The top-level widget. It hands its events to its owner and tells it when it goes.
+class QtWindow::Frame final : public QWidget {
+public:
+    explicit Frame(QtWindow* owner)
+        : _owner(owner) {
+        // Closing the window destroys it, as the user expects of the one window of a program.
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    ~Frame() override {
+        if (_owner != nullptr) {
+            std::exchange(_owner, nullptr)->WindowDestroyed();
+        }
+    }
+
+    bool DefaultEvent(QEvent* event) { return QWidget::event(event); }
+    void Disown() { _owner = nullptr; }
+
+protected:
+    bool event(QEvent* event) override {
+        return _owner != nullptr ? _owner->HandleEvent(this, event) : QWidget::event(event);
+    }
+
+private:
+    QtWindow* _owner;
+};
+
+QtWindow::QtWindow() = default;
+
+QtWindow::~QtWindow() {
+    Destroy();
+}
+
+bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
+    Destroy();
+
+    _window = new Frame(this);
+    _window->setWindowTitle(title);
+    // The position is the frame's, and the size is made the outer one once the frame is known;
+    // without a window manager the frame is the window itself.
+    _window->move(origin.x, origin.y);
+    _window->resize(size.width, size.height);
+    // The native window exists from here on, so its title bar can be themed before it shows.
+    _window->winId();
+    ApplyTitleBarTheme(_window);
+    TitleBarTheme::instance().onChange(_window, [window = _window] { ApplyTitleBarTheme(window); });
+    const QSize frame = _window->frameGeometry().size() - _window->geometry().size();
+    _window->resize(QSize(size.width, size.height) - frame);
+
+    return OnCreated();
+}
+
+bool QtWindow::Show() {
+    if (_window == nullptr) {
+        return false;
+    }
+    const bool wasVisible = _window->isVisible();
+    _window->showNormal();
+    TitleBarTheme::instance().startAfterFirstPaint(_window);
+    return wasVisible;
+}
+
+void QtWindow::Destroy() {
+    OnDestroying();
+    if (_window != nullptr) {
+        // The frame's destructor reports back through WindowDestroyed.
+        delete _window;
+    }
+}
+
+void QtWindow::WindowDestroyed() {
+    _window = nullptr;
+    Destroy();
+    if (_quitWhenClosed) {
+        QCoreApplication::quit();
+    }
+}
+
+void QtWindow::EmbedChild(QWidget* child) {
+    _child = child;
+    if (_window == nullptr || child == nullptr) {
+        return;
+    }
+    child->setParent(_window);
+    child->setGeometry(_window->rect());
+    child->show();
+    child->setFocus(Qt::OtherFocusReason);
+}
+
+QRect QtWindow::ClientBounds() const {
+    if (_window == nullptr) {
+        return {};
+    }
+    const qreal ratio = _window->devicePixelRatioF();
+    return QRect(0, 0, qRound(_window->width() * ratio), qRound(_window->height() * ratio));
+}
+
+QWidget* QtWindow::GetHandle() const {
+    return _window;
+}
+
+bool QtWindow::HandleEvent(QWidget* window, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Resize:
+        if (_child) {
+            _child->setGeometry(window->rect());
+        }
+        break;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        // Back to the child, unless the focus already is somewhere inside it.
+        if (_child) {
+            QWidget* focus = window->focusWidget();
+            if (focus == nullptr || (focus != _child && !_child->isAncestorOf(focus))) {
+                _child->setFocus(Qt::ActiveWindowFocusReason);
+            }
+        }
+        break;
+    case QEvent::WinIdChange:
+        // A new native window (changing some window flags makes one) has no title bar look yet.
+        ApplyTitleBarTheme(window);
+        break;
+    default:
+        break;
+    }
+    return _window != nullptr ? _window->DefaultEvent(event) : false;
+}
+
+bool QtWindow::OnCreated() {
+    return true;
+}
+
+void QtWindow::OnDestroying() {}
+
+void QtWindow::ApplyTitleBarTheme(QWidget* window) {
+    TitleBarTheme::instance().apply(window);
+}

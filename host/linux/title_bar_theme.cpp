@@ -1,0 +1,159 @@
+#include "title_bar_theme.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusVariant>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
+const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
+const QString colorSchemeKey = QStringLiteral("color-scheme");
+// The portal's values of "color-scheme": 0 no preference, 1 dark, 2 light.
+constexpr uint prefersDarkValue = 1;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    if (reply == nullptr) {
+        return XCB_ATOM_NONE;
+    }
+    const xcb_atom_t result = reply->atom;
+    std::free(reply);
+    return result;
+}
+
+// A session bus to ask, without letting the bus library start one of its own.
+bool sessionBusAvailable() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return true;
+    }
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath("bus"));
+}
+
+QVariant unwrapped(QVariant value) {
+    // The portal's Read wraps the setting in a variant inside a variant.
+    while (value.canConvert<QDBusVariant>()) {
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    }
+    return value;
+}
+
+} // namespace
+
+TitleBarTheme& TitleBarTheme::instance() {
+    // Goes with the application, while the bus connection it listens on is still there.
+    static QPointer<TitleBarTheme> theme;
+    if (!theme) {
+        theme = new TitleBarTheme;
+        theme->setParent(QCoreApplication::instance());
+    }
+    return *theme;
+}
+
+void TitleBarTheme::apply(QWidget* window) const {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || window == nullptr) {
+        return;
+    }
+    static const xcb_atom_t variantAtom = atom(connection, "_GTK_THEME_VARIANT");
+    static const xcb_atom_t utf8Atom = atom(connection, "UTF8_STRING");
+    if (variantAtom == XCB_ATOM_NONE || utf8Atom == XCB_ATOM_NONE) {
+        return;
+    }
+    const char* variant = _dark ? "dark" : "light";
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                        static_cast<xcb_window_t>(window->winId()), variantAtom, utf8Atom, 8,
+                        static_cast<uint32_t>(std::strlen(variant)), variant);
+    xcb_flush(connection);
+}
+
+void TitleBarTheme::onChange(QObject* context, std::function<void()> callback) {
+    _listeners.push_back(Listener{context, std::move(callback)});
+}
+
+void TitleBarTheme::startAfterFirstPaint(QWidget* window) {
+    if (_started || window == nullptr || window->windowHandle() == nullptr) {
+        return;
+    }
+    _started = true;
+    window->windowHandle()->installEventFilter(this);
+}
+
+bool TitleBarTheme::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose) {
+        auto* window = static_cast<QWindow*>(watched);
+        if (window->isExposed()) {
+            window->removeEventFilter(this);
+            // Queued behind the paint that this event brings about.
+            QTimer::singleShot(0, this, &TitleBarTheme::start);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TitleBarTheme::start() {
+    if (!sessionBusAvailable()) {
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
+                this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    read << appearanceGroup << colorSchemeKey;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<QDBusVariant> reply = *finished;
+                if (!reply.isError()) {
+                    schemeArrived(reply.argumentAt(0));
+                }
+                finished->deleteLater();
+            });
+}
+
+void TitleBarTheme::settingChanged(const QString& group, const QString& key,
+                                   const QDBusVariant& value) {
+    if (group == appearanceGroup && key == colorSchemeKey) {
+        schemeArrived(value.variant());
+    }
+}
+
+void TitleBarTheme::schemeArrived(const QVariant& value) {
+    bool ok = false;
+    const uint scheme = unwrapped(value).toUInt(&ok);
+    const bool dark = ok && scheme == prefersDarkValue;
+    if (dark == _dark) {
+        return;
+    }
+    _dark = dark;
+    std::erase_if(_listeners, [](const Listener& listener) { return !listener.context; });
+    for (const Listener& listener : std::vector<Listener>(_listeners)) {
+        if (listener.context) {
+            listener.callback();
+        }
+    }
+}

@@ -1,0 +1,422 @@
+#include "win32_window.h"
+
+#include <dwmapi.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "harness.h"
+#include "vantrel/engine.h"
+
+// The import slot through which the host calls the desktop window manager. Wine's implementation
+// of the dark-mode attribute accepts the call and does nothing, so the tests put a recorder there.
+extern "C" void* dwmSetWindowAttributeImport __asm__("__imp_DwmSetWindowAttribute");
+
+namespace {
+
+constexpr const wchar_t* className = L"HOST_RUNNER_WIN32_WINDOW";
+constexpr const wchar_t* personalizeKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+bool ClassRegistered() {
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof(info);
+    return ::GetClassInfoExW(::GetModuleHandleW(nullptr), className, &info) != FALSE;
+}
+
+// A window that records what reaches its hooks.
+class RecordingWindow final : public Win32Window {
+public:
+    std::vector<UINT> messages;
+    int created = 0;
+    int destroying = 0;
+    bool failCreation = false;
+
+protected:
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wparam,
+                          LPARAM lparam) noexcept override {
+        messages.push_back(message);
+        return Win32Window::HandleMessage(window, message, wparam, lparam);
+    }
+    bool OnCreated() override {
+        ++created;
+        return !failCreation && Win32Window::OnCreated();
+    }
+    void OnDestroying() override { ++destroying; }
+};
+
+RECT WindowRect(HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    return rect;
+}
+
+// The child's rectangle in its parent's client coordinates.
+RECT ChildRect(HWND child) {
+    RECT rect = WindowRect(child);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+RECT ClientRect(HWND window) {
+    RECT rect{};
+    ::GetClientRect(window, &rect);
+    return rect;
+}
+
+// A child window waiting in a hidden holder, the way an engine keeps its view until it is embedded.
+HWND MakeChildCandidate() {
+    HWND holder = ::CreateWindowExW(0, L"STATIC", L"holder", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                    nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    return ::CreateWindowExW(0, L"STATIC", L"content", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, holder,
+                             nullptr, ::GetModuleHandleW(nullptr), nullptr);
+}
+
+std::optional<MSG> TakeQuitMessage() {
+    MSG message;
+    if (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE) {
+        return message;
+    }
+    return std::nullopt;
+}
+
+struct AttributeCall {
+    HWND window;
+    DWORD attribute;
+    DWORD size;
+    BOOL value;
+};
+
+std::vector<AttributeCall>& AttributeCalls() {
+    static std::vector<AttributeCall> calls;
+    return calls;
+}
+
+HRESULT WINAPI RecordAttribute(HWND window, DWORD attribute, LPCVOID value, DWORD size) {
+    BOOL flag = -1;
+    if (value != nullptr && size == sizeof(BOOL)) {
+        flag = *static_cast<const BOOL*>(value);
+    }
+    AttributeCalls().push_back(AttributeCall{window, attribute, size, flag});
+    return S_OK;
+}
+
+// Routes the host's DwmSetWindowAttribute calls to RecordAttribute while it lives.
+class AttributeRecorder {
+public:
+    AttributeRecorder() {
+        AttributeCalls().clear();
+        _original = Swap(reinterpret_cast<void*>(&RecordAttribute));
+    }
+    ~AttributeRecorder() { Swap(_original); }
+    AttributeRecorder(const AttributeRecorder&) = delete;
+    AttributeRecorder& operator=(const AttributeRecorder&) = delete;
+    AttributeRecorder(AttributeRecorder&&) = delete;
+    AttributeRecorder& operator=(AttributeRecorder&&) = delete;
+
+private:
+    static void* Swap(void* replacement) {
+        DWORD protection = 0;
+        ::VirtualProtect(&dwmSetWindowAttributeImport, sizeof(void*), PAGE_READWRITE, &protection);
+        void* previous = dwmSetWindowAttributeImport;
+        dwmSetWindowAttributeImport = replacement;
+        ::VirtualProtect(&dwmSetWindowAttributeImport, sizeof(void*), protection, &protection);
+        return previous;
+    }
+
+    void* _original;
+};
+
+// Sets "AppsUseLightTheme" for the current user while it lives, and puts the key back as it was.
+class AppsThemeSetting {
+public:
+    AppsThemeSetting() {
+        DWORD size = sizeof(_saved);
+        _hadValue = ::RegGetValueW(HKEY_CURRENT_USER, personalizeKey, L"AppsUseLightTheme",
+                                   RRF_RT_REG_DWORD, nullptr, &_saved, &size) == ERROR_SUCCESS;
+    }
+    ~AppsThemeSetting() {
+        if (_hadValue) {
+            SetNumber(_saved);
+        } else {
+            Remove();
+        }
+    }
+    AppsThemeSetting(const AppsThemeSetting&) = delete;
+    AppsThemeSetting& operator=(const AppsThemeSetting&) = delete;
+    AppsThemeSetting(AppsThemeSetting&&) = delete;
+    AppsThemeSetting& operator=(AppsThemeSetting&&) = delete;
+
+    static void SetNumber(DWORD value) {
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, personalizeKey, L"AppsUseLightTheme", REG_DWORD,
+                          &value, sizeof(value));
+    }
+    static void SetText(const wchar_t* value) {
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, personalizeKey, L"AppsUseLightTheme", REG_SZ, value,
+                          static_cast<DWORD>((std::wcslen(value) + 1) * sizeof(wchar_t)));
+    }
+    static void Remove() {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, personalizeKey, L"AppsUseLightTheme");
+    }
+
+private:
+    DWORD _saved = 0;
+    bool _hadValue = false;
+};
+
+} // namespace
+
+HOST_TEST(WindowClassIsRegisteredOnceAndGoesWithTheLastWindowObject) {
+    EXPECT_FALSE(ClassRegistered());
+    {
+        RecordingWindow first;
+        ASSERT_TRUE(first.Open(L"first", {10, 10}, {400, 300}));
+        EXPECT_TRUE(ClassRegistered());
+
+        WNDCLASSEXW info{};
+        info.cbSize = sizeof(info);
+        ::GetClassInfoExW(::GetModuleHandleW(nullptr), className, &info);
+        EXPECT_EQ(info.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+        EXPECT_TRUE(info.hIcon != nullptr);
+        EXPECT_TRUE(info.hCursor == ::LoadCursorW(nullptr, IDC_ARROW));
+        EXPECT_TRUE(info.hbrBackground == nullptr);
+        EXPECT_EQ(info.cbWndExtra, 0);
+
+        {
+            RecordingWindow second;
+            ASSERT_TRUE(second.Open(L"second", {20, 20}, {400, 300}));
+        }
+        EXPECT_TRUE(ClassRegistered());
+        ::SendMessageW(first.GetHandle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(first.GetHandle() == nullptr);
+        EXPECT_TRUE(ClassRegistered());
+    }
+    EXPECT_FALSE(ClassRegistered());
+
+    RecordingWindow again;
+    EXPECT_TRUE(again.Open(L"again", {10, 10}, {400, 300}));
+    EXPECT_TRUE(ClassRegistered());
+}
+
+HOST_TEST(OpenCreatesAHiddenWindowBoundToItsObject) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"Bound \u00e9", {10, 10}, {400, 720}));
+    HWND handle = window.GetHandle();
+    ASSERT_TRUE(handle != nullptr);
+    EXPECT_TRUE(::GetWindowLongPtrW(handle, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&window));
+    EXPECT_FALSE(::IsWindowVisible(handle));
+    EXPECT_EQ(window.created, 1);
+
+    const auto style = static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE));
+    EXPECT_EQ(style & static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_VISIBLE),
+              static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    wchar_t title[32] = {};
+    ::GetWindowTextW(handle, title, 32);
+    EXPECT_EQ(std::wstring(title), std::wstring(L"Bound \u00e9"));
+
+    // The min/max size query comes before the non-client create message and so before the object
+    // is bound; the create message comes after.
+    const auto& seen = window.messages;
+    const auto create = std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_CREATE));
+    EXPECT_TRUE(create != seen.end());
+    EXPECT_TRUE(std::find(seen.begin(), create, static_cast<UINT>(WM_GETMINMAXINFO)) == create);
+    EXPECT_TRUE(std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_NCCREATE)) == seen.end());
+
+    EXPECT_FALSE(window.Show());
+    EXPECT_TRUE(::IsWindowVisible(handle));
+    EXPECT_TRUE(window.Show());
+}
+
+HOST_TEST(DpiOpensAtTheScaledOriginAndSizeTruncated) {
+    struct Row {
+        const char* name;
+        WindowPoint origin;
+        WindowSize size;
+        RECT at96;
+        RECT at168;
+    };
+    const Row rows[] = {
+        {"start-up window", {10, 10}, {400, 720}, {10, 10, 410, 730}, {17, 17, 717, 1277}},
+        {"fractions truncate", {3, 5}, {401, 251}, {3, 5, 404, 256}, {5, 8, 706, 447}},
+        {"origin on no monitor uses the nearest",
+         {-5000, -5000},
+         {400, 250},
+         {-5000, -5000, -4600, -4750},
+         {-8750, -8750, -8050, -8313}},
+    };
+    const unsigned dpi = harness::ExpectedDpi();
+    EXPECT_EQ(VtGetDpiForMonitor(::MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST)), dpi);
+    ASSERT_TRUE(dpi == 96 || dpi == 168);
+    for (const Row& row : rows) {
+        const harness::Case scope(row.name);
+        RecordingWindow window;
+        ASSERT_TRUE(window.Open(L"scaled", row.origin, row.size));
+        EXPECT_EQ(WindowRect(window.GetHandle()), dpi == 96 ? row.at96 : row.at168);
+    }
+}
+
+HOST_TEST(OpeningAgainReplacesTheFirstWindow) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"first", {10, 10}, {400, 300}));
+    HWND first = window.GetHandle();
+    window.destroying = 0;
+    ASSERT_TRUE(window.Open(L"second", {10, 10}, {400, 300}));
+    EXPECT_FALSE(::IsWindow(first));
+    EXPECT_TRUE(window.destroying >= 1);
+    EXPECT_TRUE(window.GetHandle() != first);
+    EXPECT_TRUE(::IsWindow(window.GetHandle()));
+    EXPECT_EQ(window.created, 2);
+    EXPECT_FALSE(TakeQuitMessage().has_value());
+}
+
+HOST_TEST(FailedCreationLeavesTheHiddenWindowToTheObject) {
+    HWND handle = nullptr;
+    {
+        RecordingWindow window;
+        window.failCreation = true;
+        EXPECT_FALSE(window.Open(L"failing", {10, 10}, {400, 300}));
+        handle = window.GetHandle();
+        EXPECT_TRUE(::IsWindow(handle));
+        EXPECT_FALSE(::IsWindowVisible(handle));
+    }
+    EXPECT_FALSE(::IsWindow(handle));
+}
+
+HOST_TEST(ClosingPostsQuitOnlyWhenAsked) {
+    for (const bool quit : {false, true}) {
+        const harness::Case scope(quit ? "quit when closed" : "keep running");
+        RecordingWindow window;
+        ASSERT_TRUE(window.Open(L"closing", {10, 10}, {400, 300}));
+        window.SetQuitWhenClosed(quit);
+        window.destroying = 0;
+        ::SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(window.GetHandle() == nullptr);
+        EXPECT_EQ(window.destroying, 1);
+        const std::optional<MSG> message = TakeQuitMessage();
+        EXPECT_EQ(message.has_value(), quit);
+        if (message) {
+            EXPECT_EQ(message->wParam, static_cast<WPARAM>(0));
+        }
+    }
+}
+
+HOST_TEST(EmbeddedChildFillsTheClientAreaAfterEveryResize) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"content", {10, 10}, {400, 300}));
+    HWND handle = window.GetHandle();
+    HWND child = MakeChildCandidate();
+    const RECT before = WindowRect(child);
+
+    // Without an embedded child a resize touches nothing else.
+    ::SetWindowPos(handle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(WindowRect(child), before);
+
+    window.EmbedChild(child);
+    EXPECT_TRUE(::GetParent(child) == handle);
+    EXPECT_EQ(ChildRect(child), ClientRect(handle));
+    EXPECT_TRUE(::GetFocus() == child);
+
+    const SIZE sizes[] = {{640, 480}, {300, 900}, {1200, 200}, {400, 720}};
+    for (const SIZE& size : sizes) {
+        const harness::Case scope(std::to_string(size.cx) + " x " + std::to_string(size.cy));
+        ::SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(ChildRect(child), ClientRect(handle));
+    }
+}
+
+HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"focus", {10, 10}, {400, 300}));
+    HWND child = MakeChildCandidate();
+    window.EmbedChild(child);
+    window.Show();
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50,
+                                   nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    for (const WPARAM state : {WPARAM{WA_ACTIVE}, WPARAM{WA_INACTIVE}}) {
+        const harness::Case scope(state == WA_ACTIVE ? "activated" : "deactivated");
+        ::SetFocus(other);
+        ASSERT_TRUE(::GetFocus() == other);
+        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_ACTIVATE, state, 0), LRESULT{0});
+        EXPECT_TRUE(::GetFocus() == child);
+    }
+    ::DestroyWindow(other);
+}
+
+HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangle) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
+    RECT suggested{100, 120, 800, 1380};
+    EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
+                             reinterpret_cast<LPARAM>(&suggested)),
+              LRESULT{0});
+    EXPECT_EQ(WindowRect(window.GetHandle()), suggested);
+    EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+}
+
+HOST_TEST(TitleBarFollowsTheAppsTheme) {
+    enum class Setting { Number, Text, Absent };
+    struct Row {
+        const char* name;
+        Setting setting;
+        DWORD number;
+        std::optional<BOOL> dark; // none: the title bar is left alone
+    };
+    const Row rows[] = {
+        {"0 asks for dark", Setting::Number, 0, TRUE},
+        {"1 asks for light", Setting::Number, 1, FALSE},
+        {"any other number is light", Setting::Number, 2, FALSE},
+        {"absent leaves it alone", Setting::Absent, 0, std::nullopt},
+        {"text leaves it alone", Setting::Text, 0, std::nullopt},
+    };
+    const AppsThemeSetting restore;
+    const AttributeRecorder recorder;
+    for (const Row& row : rows) {
+        const harness::Case scope(row.name);
+        switch (row.setting) {
+        case Setting::Number:
+            AppsThemeSetting::SetNumber(row.number);
+            break;
+        case Setting::Text:
+            AppsThemeSetting::SetText(L"0");
+            break;
+        case Setting::Absent:
+            AppsThemeSetting::Remove();
+            break;
+        }
+
+        // Once when the window opens, and again whenever the colours change.
+        AttributeCalls().clear();
+        RecordingWindow window;
+        ASSERT_TRUE(window.Open(L"themed", {10, 10}, {400, 300}));
+        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0),
+                  LRESULT{0});
+        const auto& calls = AttributeCalls();
+        if (!row.dark) {
+            EXPECT_EQ(calls.size(), std::size_t{0});
+            continue;
+        }
+        EXPECT_EQ(calls.size(), std::size_t{2});
+        for (const AttributeCall& call : calls) {
+            EXPECT_TRUE(call.window == window.GetHandle());
+            EXPECT_EQ(call.attribute, DWORD{20});
+            EXPECT_EQ(call.size, DWORD{4});
+            EXPECT_EQ(call.value, *row.dark);
+        }
+    }
+}
+
+HOST_TEST(TitleBarSwitchesWhenTheThemeChangesWhileOpen) {
+    const AppsThemeSetting restore;
+    const AttributeRecorder recorder;
+    AppsThemeSetting::SetNumber(1);
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"switching", {10, 10}, {400, 300}));
+    AppsThemeSetting::SetNumber(0);
+    ::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
+    const auto& calls = AttributeCalls();
+    ASSERT_TRUE(calls.size() == 2);
+    EXPECT_EQ(calls[0].value, FALSE);
+    EXPECT_EQ(calls[1].value, TRUE);
+}

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows host with MinGW-w64 and runs its tests under Wine on a virtual screen:
+# once at 96 DPI (everything), once at 168 DPI (the tests whose names start with Dpi).
+# Needs the packages mingw-w64, wine, wine64, xvfb and imagemagick (scripts/setup.sh installs them).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake --preset win64 >/dev/null
+cmake --build --preset win64 -j "$(nproc)"
+bin="$PWD/build/win64/bin"
+
+wine_program=$(command -v wine64 || true)
+if [ -z "$wine_program" ] && [ -x /usr/lib/wine/wine64 ]; then
+    wine_program=/usr/lib/wine/wine64
+fi
+wine_program=${wine_program:-wine}
+wineserver_program=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+
+# A fresh Wine prefix and X server for this run only, both gone when it ends.
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    timeout 30 "$wineserver_program" -k 2>/dev/null || true
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
+
+export DISPLAY=":$(head -n1 "$work/display")"
+export WINEPREFIX="$work/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and asking for them would stall the first start.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+wine_reg() {
+    timeout 300 "$wine_program" reg add "$@" /f >/dev/null
+}
+restart_wineserver() {
+    timeout 60 "$wineserver_program" -k 2>/dev/null || true
+    timeout 60 "$wineserver_program" -w 2>/dev/null || true
+}
+
+# A crash fails the run at once instead of waiting on a dialog. Windows are left unmanaged: with no
+# window manager on the virtual screen, Wine would otherwise wait two seconds for one each time a
+# shown window goes away.
+wine_reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+wine_reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+
+passed=0
+failed=0
+run_tests() {
+    local dpi=$1
+    shift
+    echo "--- Windows host tests at $dpi DPI"
+    local status=0
+    VANTREL_TEST_EXPECTED_DPI=$dpi timeout 600 "$wine_program" "$bin/vantrel_win32_tests.exe" "$@" \
+        | tr -d '\r' | tee "$work/tests-$dpi.txt" || status=$?
+    local summary
+    summary=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$work/tests-$dpi.txt" | tail -n1 || true)
+    if [ -z "$summary" ]; then
+        echo "The test program ended without a result (exit status $status)."
+        failed=$((failed + 1))
+        return
+    fi
+    passed=$((passed + $(echo "$summary" | cut -d' ' -f1)))
+    failed=$((failed + $(echo "$summary" | cut -d' ' -f3)))
+    if [ "$status" -ne 0 ] && [ "$(echo "$summary" | cut -d' ' -f3)" = 0 ]; then
+        failed=$((failed + 1))
+    fi
+}
+
+run_tests 96
+
+# Wine takes the screen's DPI from the user's LogPixels when its server starts.
+wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 168
+restart_wineserver
+run_tests 168 Dpi
+
+echo "Windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,256 @@
+#include "system_theme.h"
+
+#include <optional>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant settingValue(const QString& group, const QString& key, uint scheme) {
+    if (group == QLatin1String("org.freedesktop.appearance") &&
+        key == QLatin1String("color-scheme")) {
+        return QVariant::fromValue(scheme);
+    }
+    return QVariant::fromValue(QString());
+}
+
+// A desktop portal's settings interface that answers the colour-scheme setting.
+class FakeSettingsPortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    explicit FakeSettingsPortal(uint scheme)
+        : _scheme(scheme) {}
+
+    int calls = 0;
+
+public Q_SLOTS:
+    QDBusVariant ReadOne(const QString& group, const QString& key) {
+        ++calls;
+        return QDBusVariant(settingValue(group, key, _scheme));
+    }
+    QDBusVariant Read(const QString& group, const QString& key) {
+        ++calls;
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(settingValue(group, key, _scheme))));
+    }
+
+Q_SIGNALS:
+    void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    uint _scheme;
+};
+
+// A portal from before ReadOne existed: Read wraps the value in a second variant.
+class OldSettingsPortal final : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    explicit OldSettingsPortal(uint scheme)
+        : _scheme(scheme) {}
+
+    int calls = 0;
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString& group, const QString& key) {
+        ++calls;
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(settingValue(group, key, _scheme))));
+    }
+
+private:
+    uint _scheme;
+};
+
+// A private session bus of our own, so that no test asks the user's desktop.
+class PrivateBus {
+public:
+    PrivateBus() {
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty()) {
+            return;
+        }
+        // No service folders: nothing on this bus is started on demand, not even a real portal.
+        QFile config(_dir.filePath(QStringLiteral("bus.conf")));
+        if (!_dir.isValid() || !config.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        config.write(
+            R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:tmpdir=/tmp</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+)");
+        config.close();
+        _daemon.start(daemon, {QStringLiteral("--config-file=") + config.fileName(),
+                               QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        if (!_daemon.waitForStarted(5000)) {
+            return;
+        }
+        while (!_daemon.canReadLine() && _daemon.waitForReadyRead(5000)) {
+        }
+        _address = QString::fromUtf8(_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        for (const QString& name : _names) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        if (_daemon.state() != QProcess::NotRunning) {
+            _daemon.terminate();
+            _daemon.waitForFinished(5000);
+        }
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    bool isUp() const { return !_address.isEmpty(); }
+
+    QDBusConnection connect(const QString& name) {
+        _names << name;
+        return QDBusConnection::connectToBus(_address, name);
+    }
+
+    // Returns once every reply sent to `connection` before now has been delivered: a round trip
+    // to the bus itself comes back behind them.
+    static void settle(const QDBusConnection& connection) {
+        const QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+        QDBusPendingCallWatcher watcher(connection.asyncCall(call));
+        QSignalSpy done(&watcher, &QDBusPendingCallWatcher::finished);
+        done.wait(5000);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QTemporaryDir _dir;
+    QProcess _daemon;
+    QString _address;
+    QStringList _names;
+};
+
+TEST(SystemTheme, WithoutASessionBusItIsLightAtOnce) {
+    SystemTheme theme(QDBusConnection(QStringLiteral("not-connected")), nullptr);
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+    EXPECT_FALSE(theme.isDark());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(SystemTheme, WithNoBusAddressItDoesNotTryToStartABus) {
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtimeDir = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("XDG_RUNTIME_DIR");
+    {
+        const SystemTheme theme;
+        EXPECT_FALSE(theme.isDark());
+    }
+    if (!address.isNull()) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    if (!runtimeDir.isNull()) {
+        qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    }
+}
+
+class SystemThemeOnABus : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!_bus.isUp()) {
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        }
+    }
+
+    // Puts a portal on the bus under the portal's well-known name.
+    void startPortal(QObject* portal) {
+        _portalBus = _bus.connect(QStringLiteral("portal"));
+        ASSERT_TRUE(_portalBus->isConnected());
+        ASSERT_TRUE(_portalBus->registerObject(
+            QStringLiteral("/org/freedesktop/portal/desktop"), portal,
+            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+
+    void changeSetting(const QString& group, const QString& key, uint scheme) {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << group << key << QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+        ASSERT_TRUE(_portalBus->send(signal));
+    }
+
+    PrivateBus _bus;
+    std::optional<QDBusConnection> _portalBus;
+};
+
+TEST_F(SystemThemeOnABus, WithoutAPortalItStaysLight) {
+    const QDBusConnection app = _bus.connect(QStringLiteral("app"));
+    SystemTheme theme(app, nullptr);
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+    PrivateBus::settle(app);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(theme.isDark());
+}
+
+TEST_F(SystemThemeOnABus, TakesThePortalsAnswerAndFollowsItsChanges) {
+    FakeSettingsPortal portal(1);
+    startPortal(&portal);
+    SystemTheme theme(_bus.connect(QStringLiteral("app")), nullptr);
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+    EXPECT_FALSE(theme.isDark()) << "the answer comes later, never inside the constructor";
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(theme.isDark());
+    EXPECT_EQ(changed.takeFirst().at(0).toBool(), true);
+
+    changeSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 0);
+    changeSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 0);
+    changeSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_FALSE(theme.isDark());
+    EXPECT_EQ(changed.count(), 1) << "other settings are not the colour scheme";
+}
+
+TEST_F(SystemThemeOnABus, AnOlderPortalIsAskedWithRead) {
+    OldSettingsPortal portal(1);
+    startPortal(&portal);
+    SystemTheme theme(_bus.connect(QStringLiteral("app")), nullptr);
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(theme.isDark());
+    EXPECT_EQ(portal.calls, 1);
+}
+
+TEST_F(SystemThemeOnABus, NoPreferenceIsLight) {
+    FakeSettingsPortal portal(0);
+    startPortal(&portal);
+    const QDBusConnection app = _bus.connect(QStringLiteral("app"));
+    SystemTheme theme(app, nullptr);
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+    PrivateBus::settle(app);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(theme.isDark());
+    EXPECT_EQ(portal.calls, 1);
+}
+
+} // namespace
+
+#include "system_theme_test.moc"

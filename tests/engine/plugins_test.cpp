@@ -1,0 +1,138 @@
+#include <optional>
+#include <string>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "engine_test_support.h"
+#include "screen_info/screen_info_plugin.h"
+#include "window_manager/window_manager_plugin.h"
+
+namespace {
+
+struct Answer {
+    bool ok = false;
+    std::string text;
+};
+
+// The plug-ins registered with a running engine whose view fills a real top-level window, as
+// the program sets them up.
+class PlugIns : public testing::Test {
+protected:
+    void SetUp() override {
+        TestApp::get().reset();
+        controller = startEngine();
+        ASSERT_NE(controller, nullptr);
+        VtEngineRef engine = VtViewControllerGetEngine(controller);
+        ScreenInfoPluginRegister(
+            VtEngineGetPluginRegistrar(engine, VANTREL_SCREEN_INFO_PLUGIN_NAME));
+        WindowManagerPluginRegister(
+            VtEngineGetPluginRegistrar(engine, VANTREL_WINDOW_MANAGER_PLUGIN_NAME));
+        view = static_cast<QWidget*>(VtViewGetNativeWindow(VtViewControllerGetView(controller)));
+        view->setParent(&window);
+        window.move(10, 10);
+        window.resize(400, 720);
+        window.show();
+        ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+        host = TestApp::get().lastHost();
+    }
+
+    void TearDown() override { VtViewControllerDestroy(controller); }
+
+    Answer call(const std::string& channel, const std::string& method,
+                const std::string& arguments) {
+        std::optional<Answer> answer;
+        host->invokeMethod(channel, method, arguments, [&answer](bool ok, const std::string& text) {
+            answer = {ok, text};
+        });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(Answer{false, "no answer"});
+    }
+
+    QWidget window;
+    QWidget* view = nullptr;
+    VtViewControllerRef controller = nullptr;
+    vantrel::AppHost* host = nullptr;
+};
+
+TEST_F(PlugIns, WindowManagerSetsTheOuterSizeAndKeepsThePosition) {
+    EXPECT_TRUE(call("window_manager", "ensureInitialized", "{}").ok);
+    const QPoint position = window.pos();
+
+    EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 250})").ok);
+    EXPECT_EQ(window.frameGeometry().size(), QSize(400, 250));
+    EXPECT_EQ(window.pos(), position);
+
+    EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 720})").ok);
+    EXPECT_EQ(window.frameGeometry().size(), QSize(400, 720));
+}
+
+TEST_F(PlugIns, WindowManagerHoldsTheWindowAboveOthersAndLetsGo) {
+    const QPoint position = window.pos();
+    EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").ok);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.isVisible()) << "changing the flags must not leave the window hidden";
+    EXPECT_EQ(window.pos(), position);
+    EXPECT_EQ(view->parentWidget(), &window);
+
+    EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").ok);
+    EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": false})").ok);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.pos(), position);
+}
+
+struct BadCall {
+    const char* label;
+    const char* method;
+    const char* arguments;
+};
+
+class WindowManagerRefuses : public PlugIns, public testing::WithParamInterface<BadCall> {};
+
+TEST_P(WindowManagerRefuses, MalformedCallsWithAnErrorAndLeavesTheWindowAlone) {
+    const Answer answer = call("window_manager", GetParam().method, GetParam().arguments);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_FALSE(answer.text.empty());
+    EXPECT_EQ(window.size(), QSize(400, 720));
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowManagerRefuses,
+    testing::Values(BadCall{"UnknownMethod", "maximize", "{}"},
+                    BadCall{"NotJson", "setSize", "width=400"},
+                    BadCall{"NotAnObject", "setSize", "[400, 250]"},
+                    BadCall{"HeightMissing", "setSize", R"({"width": 400})"},
+                    BadCall{"ZeroWidth", "setSize", R"({"width": 0, "height": 250})"},
+                    BadCall{"NegativeHeight", "setSize", R"({"width": 400, "height": -250})"},
+                    BadCall{"Fraction", "setSize", R"({"width": 400.5, "height": 250})"},
+                    BadCall{"Text", "setSize", R"({"width": "400", "height": 250})"},
+                    BadCall{"BeyondAnyWindow", "setSize", R"({"width": 1e12, "height": 250})"},
+                    BadCall{"OnTopNotABoolean", "setAlwaysOnTop", R"({"alwaysOnTop": 1})"},
+                    BadCall{"OnTopMissing", "setAlwaysOnTop", "{}"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST_F(PlugIns, ScreenInformationListsTheScreens) {
+    const Answer answer = call("screen_info", "getScreens", "{}");
+    ASSERT_TRUE(answer.ok) << answer.text;
+    const QJsonArray screens =
+        QJsonDocument::fromJson(QByteArray::fromStdString(answer.text)).array();
+    ASSERT_FALSE(screens.isEmpty()) << answer.text;
+    int primaries = 0;
+    for (const QJsonValue& screen : screens) {
+        const QJsonObject object = screen.toObject();
+        EXPECT_GT(object.value(QStringLiteral("width")).toInt(), 0);
+        EXPECT_GT(object.value(QStringLiteral("height")).toInt(), 0);
+        EXPECT_GT(object.value(QStringLiteral("scaleFactor")).toDouble(), 0.0);
+        primaries += object.value(QStringLiteral("primary")).toBool() ? 1 : 0;
+    }
+    EXPECT_EQ(primaries, 1);
+    EXPECT_FALSE(call("screen_info", "getScreen", "{}").ok);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include "engine_test_support.h"
+#include "engine_window.h"
+
+namespace {
+
+EngineProject testProject(const std::string& appPath = TEST_APP_PATH) {
+    EngineProject project = EngineProject::FromDataFolder("data");
+    project.appLibraryPath = appPath;
+    return project;
+}
+
+bool open(QtWindow& window) {
+    return window.Open(QStringLiteral("Vantrel"), WindowPoint{10, 10}, WindowSize{400, 720});
+}
+
+QWidget* viewIn(QWidget* window) {
+    const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return children.size() == 1 ? children.first() : nullptr;
+}
+
+TEST(EngineWindow, OpensHiddenAndShowsOnlyOnceTheApplicationsRootIsDrawn) {
+    TestApp::get().reset();
+    EngineProject project = testProject();
+    project.entryPoint = "no_root_main";
+    EngineWindow window(project);
+    ASSERT_TRUE(open(window));
+    QWidget* frame = window.GetHandle();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Vantrel"));
+    EXPECT_EQ(frame->frameGeometry(), QRect(10, 10, 400, 720));
+    EXPECT_FALSE(frame->isVisible());
+
+    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
+    settle();
+    EXPECT_FALSE(frame->isVisible()) << "the view is still blank";
+
+    TestApp::get().showRoot();
+    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    QWidget* view = viewIn(frame);
+    ASSERT_NE(view, nullptr) << "the view is the window's only child";
+    EXPECT_EQ(view->geometry(), frame->rect());
+}
+
+TEST(EngineWindow, OpenFailsWithOneLineWhenTheApplicationCannotBeLoaded) {
+    EngineWindow window(testProject("no-such-folder/app.so"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(open(window));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
+    settle();
+    ASSERT_NE(window.GetHandle(), nullptr);
+    EXPECT_FALSE(window.GetHandle()->isVisible());
+}
+
+TEST(EngineWindow, TheViewFillsTheClientAreaAndTheApplicationHasTheFocus) {
+    TestApp::get().reset();
+    EngineWindow window(testProject());
+    ASSERT_TRUE(open(window));
+    QWidget* frame = window.GetHandle();
+    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    QWidget* view = viewIn(frame);
+    ASSERT_NE(view, nullptr);
+
+    frame->resize(400, 250);
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 400, 250));
+    EXPECT_EQ(window.ClientBounds().size(), QSize(400, 250) * frame->devicePixelRatioF());
+
+    frame->activateWindow();
+    QWidget* root = view->findChild<QWidget*>(QStringLiteral("testRoot"));
+    ASSERT_TRUE(waitUntil([&] { return root->hasFocus(); })) << "keys reach the application";
+}
+
+TEST(EngineWindow, AFontChangeMakesTheApplicationMeasureItsTextAgain) {
+    TestApp::get().reset();
+    EngineWindow window(testProject());
+    ASSERT_TRUE(open(window));
+    ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
+    QWidget* root = window.GetHandle()->findChild<QWidget*>(QStringLiteral("testRoot"));
+    struct FontChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::FontChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    root->installEventFilter(&changes);
+    QEvent fontsChanged(QEvent::ApplicationFontChange);
+    QApplication::sendEvent(window.GetHandle(), &fontsChanged);
+    EXPECT_EQ(changes.count, 1);
+}
+
+TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
+    TestApp::get().reset();
+    EngineWindow window(testProject());
+    ASSERT_TRUE(open(window));
+    QPointer<QWidget> frame = window.GetHandle();
+    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    window.SetQuitWhenClosed(true);
+
+    std::vector<std::string> order;
+    QPointer<QWidget> view = viewIn(frame);
+    QObject::connect(view, &QObject::destroyed, [&] { order.push_back("view destroyed"); });
+    const QMetaObject::Connection quitting = QObject::connect(
+        qApp, &QCoreApplication::aboutToQuit, [&] { order.push_back("loop ends"); });
+    QTimer::singleShot(0, frame, [frame] { frame->close(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(2000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the window's end ends the loop";
+    QObject::disconnect(quitting);
+    EXPECT_EQ(order, (std::vector<std::string>{"view destroyed", "loop ends"}));
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(window.GetHandle(), nullptr);
+}
+
+// Counts the derived class's hook as the base runs it.
+class CountingWindow final : public QtWindow {
+public:
+    ~CountingWindow() override { Destroy(); }
+    int destroyings = 0;
+
+protected:
+    void OnDestroying() override { ++destroyings; }
+};
+
+TEST(QtWindow, OpeningAgainGivesUpTheFirstWindow) {
+    CountingWindow window;
+    ASSERT_TRUE(open(window));
+    QPointer<QWidget> first = window.GetHandle();
+    ASSERT_TRUE(open(window));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_GE(window.destroyings, 1);
+    EXPECT_NE(window.GetHandle(), nullptr);
+    EXPECT_FALSE(window.Show()) << "it was hidden";
+    EXPECT_TRUE(window.Show());
+}
+
+} // namespace

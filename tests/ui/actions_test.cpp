@@ -1,0 +1,487 @@
+#include "actions.h"
+
+#include <cstdint>
+#include <memory>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "schedule.h"
+
+using namespace std::chrono_literals;
+
+class ActionsTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void advanceAction_data();
+    void advanceAction();
+    void startStopAction();
+    void actionsWorkOnTheScheduleLiveWhenTheyRun();
+    void addTimerActionOnlyOnTheScheduleTab_data();
+    void addTimerActionOnlyOnTheScheduleTab();
+
+    void nearestActionInReachHandlesTheIntent();
+    void buttonIsEnabledExactlyWhileAnActionIsInReach();
+
+    void keyBindings_data();
+    void keyBindings();
+    void bindingsFireOnEveryAutoRepeat();
+    void anotherKeyHeldKeepsABindingFromFiring();
+    void bindingsWorkWhereverTheFocusIsInTheScope();
+    void textFieldKeepsSpaceAndEnter();
+    void nothingFiresWhileAModalDialogIsOpen();
+    void nothingFiresWithTheFocusOutsideTheScope();
+    void keysDriveTheSchedule();
+};
+
+namespace {
+
+// Counts the intents that reach it.
+template <class IntentType> struct Counting {
+    using Intent = IntentType;
+    int* count;
+    void invoke(const Intent&) const { ++*count; }
+};
+
+struct Counts {
+    int add = 0;
+    int startStop = 0;
+    int advance = 0;
+};
+
+void installCounting(QWidget* scope, Counts& counts) {
+    ActionScope* actions = ActionScope::of(scope);
+    actions->install(Counting<AddTimerIntent>{&counts.add});
+    actions->install(Counting<StartStopTimerIntent>{&counts.startStop});
+    actions->install(Counting<AdvanceTimerIntent>{&counts.advance});
+}
+
+// A window holding the scope with a button and a text field inside, and a panel beside the
+// scope that is not part of it (as the bottom sheet is not).
+struct KeyFixture {
+    QWidget window;
+    QWidget* scope = new QWidget(&window);
+    QPushButton* inside = new QPushButton(QStringLiteral("Inside"), scope);
+    QLineEdit* field = new QLineEdit(scope);
+    QWidget* outside = new QWidget(&window);
+    QPushButton* outsideButton = new QPushButton(QStringLiteral("Outside"), outside);
+    Counts counts;
+
+    KeyFixture() {
+        auto* scopeLayout = new QVBoxLayout(scope);
+        scopeLayout->addWidget(inside);
+        scopeLayout->addWidget(field);
+        auto* outsideLayout = new QVBoxLayout(outside);
+        outsideLayout->addWidget(outsideButton);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(scope);
+        layout->addWidget(outside);
+        scope->setFocusPolicy(Qt::StrongFocus);
+        new TimerKeyBindings(scope);
+    }
+
+    bool show() {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window)) {
+            return false;
+        }
+        scope->setFocus();
+        return scope->hasFocus();
+    }
+};
+
+// Sends a key the way the keyboard does: to the widget that has the focus.
+void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+} // namespace
+
+void ActionsTest::advanceAction_data() {
+    QTest::addColumn<int>("segments");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("removedFromEnd");
+    QTest::addColumn<bool>("runningAfter");
+    QTest::addColumn<int>("indexAfter");
+
+    QTest::addRow("stopped: starts without advancing") << 3 << false << 0 << 0 << true << 0;
+    QTest::addRow("stopped on the last: starts there") << 3 << false << 2 << 0 << true << 2;
+    QTest::addRow("running on the first of three") << 3 << true << 0 << 0 << true << 1;
+    QTest::addRow("running on the second of three") << 3 << true << 1 << 0 << true << 2;
+    QTest::addRow("running on the last: pauses") << 3 << true << 2 << 0 << false << 2;
+    QTest::addRow("running and empty: pauses") << 0 << true << 0 << 0 << false << 0;
+    QTest::addRow("running past the end: pauses") << 3 << true << 2 << 1 << false << 2;
+}
+
+void ActionsTest::advanceAction() {
+    QFETCH(int, segments);
+    QFETCH(bool, running);
+    QFETCH(int, index);
+    QFETCH(int, removedFromEnd);
+    QFETCH(bool, runningAfter);
+    QFETCH(int, indexAfter);
+
+    ManualClock clock;
+    Schedule schedule(clock);
+    for (int i = 0; i < segments; ++i) {
+        schedule.timers().push_back(std::make_shared<Timer>("Segment", 1, 0, clock));
+    }
+    // Walk a running schedule to `index`, as the user would.
+    schedule.start();
+    for (int i = 0; i < index; ++i) {
+        schedule.advance();
+    }
+    for (int i = 0; i < removedFromEnd; ++i) {
+        schedule.remove(std::int64_t(schedule.timers().size()) - 1);
+    }
+    if (!running) {
+        schedule.pause();
+    }
+    const TimerPtr before = schedule.currentSegment();
+
+    AdvanceTimerAction(schedule).invoke(AdvanceTimerIntent{});
+    QCOMPARE(schedule.running(), runningAfter);
+    QCOMPARE(schedule.currentIndex(), indexAfter);
+    // Exactly the current segment counts while the schedule runs.
+    for (const TimerPtr& timer : schedule.timers()) {
+        QCOMPARE(timer->isRunning(), runningAfter && timer == schedule.currentSegment());
+    }
+    if (before && before != schedule.currentSegment()) {
+        QVERIFY(!before->isRunning());
+    }
+}
+
+void ActionsTest::startStopAction() {
+    ManualClock clock;
+    Schedule schedule(clock);
+    auto segment = std::make_shared<Timer>("Talk", 5, 0, clock);
+    schedule.timers().push_back(segment);
+    const StartStopTimerAction action(schedule);
+
+    action.invoke(StartStopTimerIntent{});
+    QVERIFY(schedule.running());
+    QVERIFY(segment->isRunning());
+    clock.advance(3s);
+
+    action.invoke(StartStopTimerIntent{});
+    QVERIFY(!schedule.running());
+    QVERIFY(!segment->isRunning());
+    QCOMPARE(segment->elapsed(), Duration{3s});
+    QCOMPARE(schedule.currentIndex(), 0);
+}
+
+void ActionsTest::actionsWorkOnTheScheduleLiveWhenTheyRun() {
+    ManualClock clock;
+    Schedule first(clock);
+    Schedule second(clock);
+    Schedule* live = &first;
+    const ScheduleSource source = [&live]() -> Schedule& {
+        return *live;
+    };
+    const StartStopTimerAction startStop(source);
+    const AdvanceTimerAction advance(source);
+
+    live = &second;
+    startStop.invoke(StartStopTimerIntent{});
+    QVERIFY(second.running());
+    advance.invoke(AdvanceTimerIntent{});
+    QVERIFY(!second.running());
+    QVERIFY(!first.running());
+}
+
+void ActionsTest::addTimerActionOnlyOnTheScheduleTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("opened");
+    QTest::addRow("Schedule tab") << 0 << 1;
+    QTest::addRow("Timer tab") << 1 << 0;
+    QTest::addRow("Summary tab") << 2 << 0;
+}
+
+void ActionsTest::addTimerActionOnlyOnTheScheduleTab() {
+    QFETCH(int, tab);
+    QFETCH(int, opened);
+    int editors = 0;
+    const AddTimerAction action([tab] { return tab; }, [&editors] { ++editors; });
+    action.invoke(AddTimerIntent{});
+    QCOMPARE(editors, opened);
+}
+
+void ActionsTest::nearestActionInReachHandlesTheIntent() {
+    QWidget outer;
+    auto* inner = new QWidget(&outer);
+    auto* leaf = new QWidget(inner);
+    Counts outerCounts;
+    Counts innerCounts;
+    installCounting(&outer, outerCounts);
+    ActionScope::of(inner)->install(Counting<AdvanceTimerIntent>{&innerCounts.advance});
+
+    QVERIFY(invokeAction(leaf, AdvanceTimerIntent{}));
+    QVERIFY(invokeAction(leaf, StartStopTimerIntent{}));
+    QCOMPARE(innerCounts.advance, 1);
+    QCOMPARE(outerCounts.advance, 0);
+    QCOMPARE(outerCounts.startStop, 1);
+
+    ActionScope::of(inner)->remove<AdvanceTimerIntent>();
+    QVERIFY(invokeAction(leaf, AdvanceTimerIntent{}));
+    QCOMPARE(outerCounts.advance, 1);
+
+    QWidget stranger;
+    QVERIFY(!invokeAction(&stranger, AdvanceTimerIntent{}));
+    QCOMPARE(ActionScope::of(&outer), ActionScope::of(&outer));
+}
+
+void ActionsTest::buttonIsEnabledExactlyWhileAnActionIsInReach() {
+    QWidget home;
+    QWidget elsewhere;
+    auto* panel = new QWidget(&elsewhere);
+    auto* button = new IntentButton(StartStopTimerIntent{}, panel);
+    elsewhere.show();
+    home.show();
+    QVERIFY(!button->isEnabled());
+    // A click with nothing in reach does nothing.
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    Counts counts;
+    ActionScope::of(&home)->install(Counting<AdvanceTimerIntent>{&counts.advance});
+    QVERIFY(!button->isEnabled());
+
+    // Moved into reach of a scope that handles its intent.
+    ActionScope::of(&home)->install(Counting<StartStopTimerIntent>{&counts.startStop});
+    panel->setParent(&home);
+    panel->show();
+    QVERIFY(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(counts.startStop, 1);
+    QCOMPARE(counts.advance, 0);
+
+    // The action is taken away while the button is in view.
+    ActionScope::of(&home)->remove<StartStopTimerIntent>();
+    QVERIFY(!button->isEnabled());
+    // And installed again.
+    ActionScope::of(&home)->install(Counting<StartStopTimerIntent>{&counts.startStop});
+    QVERIFY(button->isEnabled());
+
+    // Moved out of reach again: a widget moved to another parent is hidden until shown there.
+    panel->setParent(&elsewhere);
+    panel->show();
+    QVERIFY(!button->isEnabled());
+}
+
+void ActionsTest::keyBindings_data() {
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("add");
+    QTest::addColumn<int>("startStop");
+    QTest::addColumn<int>("advance");
+
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    QTest::addRow("Control+A") << Qt::Key_A << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << 0
+                               << 0;
+    QTest::addRow("Control+Shift+A")
+        << Qt::Key_A << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::ShiftModifier) << 0 << 0
+        << 0;
+    QTest::addRow("Control+Alt+A")
+        << Qt::Key_A << Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier) << 0 << 0 << 0;
+    QTest::addRow("A alone") << Qt::Key_A << none << 0 << 0 << 0;
+    QTest::addRow("Space") << Qt::Key_Space << none << 0 << 1 << 0;
+    QTest::addRow("Shift+Space") << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0
+                                 << 0 << 0;
+    QTest::addRow("Control+Space")
+        << Qt::Key_Space << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0 << 0;
+    QTest::addRow("Enter") << Qt::Key_Return << none << 0 << 0 << 1;
+    QTest::addRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0
+                                  << 0 << 1;
+    QTest::addRow("Alt+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier) << 0 << 0
+                               << 0;
+    QTest::addRow("Control+Enter")
+        << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0 << 0;
+}
+
+void ActionsTest::keyBindings() {
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, add);
+    QFETCH(int, startStop);
+    QFETCH(int, advance);
+
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    click(key, modifiers);
+    QCOMPARE(f.counts.add, add);
+    QCOMPARE(f.counts.startStop, startStop);
+    QCOMPARE(f.counts.advance, advance);
+}
+
+void ActionsTest::bindingsFireOnEveryAutoRepeat() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    QWidget* focus = QApplication::focusWidget();
+    QTest::simulateEvent(focus, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QTest::simulateEvent(focus, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QTest::simulateEvent(focus, true, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+    QCOMPARE(f.counts.startStop, 3);
+    QTest::simulateEvent(focus, false, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), false);
+    QCOMPARE(f.counts.startStop, 3);
+}
+
+void ActionsTest::anotherKeyHeldKeepsABindingFromFiring() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_B);
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.counts.startStop, 0);
+    QCOMPARE(f.counts.advance, 0);
+    QCOMPARE(f.counts.add, 0);
+
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_B);
+    click(Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 1);
+
+    // Two bound keys at once: the second does not fire while the first is held.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Space);
+    click(Qt::Key_Return);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 2);
+    QCOMPARE(f.counts.advance, 0);
+}
+
+void ActionsTest::bindingsWorkWhereverTheFocusIsInTheScope() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    f.inside->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.inside);
+    bool clicked = false;
+    connect(f.inside, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.counts.startStop, 1);
+    QCOMPARE(f.counts.advance, 1);
+    QCOMPARE(f.counts.add, 1);
+    // Space starts or pauses the schedule rather than pressing the focused button.
+    QVERIFY(!clicked);
+}
+
+void ActionsTest::textFieldKeepsSpaceAndEnter() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    f.field->setFocus();
+    bool returned = false;
+    connect(f.field, &QLineEdit::returnPressed, this, [&returned] { returned = true; });
+
+    QTest::keyClicks(f.field, QStringLiteral("a b"));
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    click(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(f.field->text(), "a b ");
+    QVERIFY(returned);
+    QCOMPARE(f.counts.startStop, 0);
+    QCOMPARE(f.counts.advance, 0);
+
+    // Control+A selects the field's text instead of opening the editor.
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.field->selectedText(), "a b ");
+    QCOMPARE(f.counts.add, 0);
+
+    // Back outside the field the bindings work again.
+    f.scope->setFocus();
+    click(Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 1);
+}
+
+void ActionsTest::nothingFiresWhileAModalDialogIsOpen() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+
+    QDialog dialog(&f.window);
+    auto* answer = new QPushButton(QStringLiteral("Yes"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(answer);
+    dialog.setModal(true);
+    dialog.open();
+    // The window system gives the keyboard to the dialog, as it does on a desktop.
+    dialog.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &dialog);
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.counts.startStop, 0);
+    QCOMPARE(f.counts.advance, 0);
+    QCOMPARE(f.counts.add, 0);
+
+    dialog.close();
+    f.window.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f.window);
+    f.scope->setFocus();
+    click(Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 1);
+}
+
+void ActionsTest::nothingFiresWithTheFocusOutsideTheScope() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    f.outsideButton->setFocus();
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.counts.startStop, 0);
+    QCOMPARE(f.counts.advance, 0);
+    QCOMPARE(f.counts.add, 0);
+}
+
+void ActionsTest::keysDriveTheSchedule() {
+    KeyFixture f;
+    ManualClock clock;
+    Schedule schedule(clock);
+    for (const char* name : {"One", "Two", "Three"}) {
+        schedule.timers().push_back(std::make_shared<Timer>(name, 1, 0, clock));
+    }
+    int tab = 1;
+    int editors = 0;
+    ActionScope* actions = ActionScope::of(f.scope);
+    actions->install(AddTimerAction([&tab] { return tab; }, [&editors] { ++editors; }));
+    actions->install(StartStopTimerAction(schedule));
+    actions->install(AdvanceTimerAction(schedule));
+    QVERIFY(f.show());
+
+    click(Qt::Key_Space);
+    QVERIFY(schedule.running());
+    click(Qt::Key_Space);
+    QVERIFY(!schedule.running());
+
+    // Enter starts without advancing, walks to the last segment and pauses there.
+    click(Qt::Key_Return);
+    QVERIFY(schedule.running());
+    QCOMPARE(schedule.currentIndex(), 0);
+    click(Qt::Key_Return);
+    click(Qt::Key_Return);
+    QCOMPARE(schedule.currentIndex(), 2);
+    QVERIFY(schedule.running());
+    click(Qt::Key_Return);
+    QCOMPARE(schedule.currentIndex(), 2);
+    QVERIFY(!schedule.running());
+
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editors, 0);
+    tab = 0;
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(editors, 1);
+}
+
+QTEST_MAIN(ActionsTest)
+#include "actions_test.moc"

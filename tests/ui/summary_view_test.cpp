@@ -1,0 +1,214 @@
+#include "ui/summary_view.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QListView>
+#include <QTest>
+
+#include "icons.h"
+#include "schedule.h"
+#include "theme.h"
+
+using namespace std::chrono_literals;
+
+class SummaryViewTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void formatsTime_data();
+    void formatsTime();
+    void emptyScheduleHasNoRows();
+    void rowShowsNameAndElapsedTime_data();
+    void rowShowsNameAndElapsedTime();
+    void rowsKeepWhatTheyReadUntilRebuilt();
+    void rowsAreReadWhenTheyAreFirstShown();
+    void rowsDoNotReactToClicks();
+
+private:
+    static QString formatTime(Duration duration) { return SummaryView::_formatTime(duration); }
+};
+
+namespace {
+
+struct Fixture {
+    ManualClock clock;
+    Schedule schedule{clock};
+    std::unique_ptr<SummaryView> view;
+
+    TimerPtr add(const char* name, std::int64_t minutes = 5, std::int64_t seconds = 0) {
+        auto timer = std::make_shared<Timer>(name, minutes, seconds, clock);
+        schedule.timers().push_back(timer);
+        return timer;
+    }
+
+    SummaryView& show() {
+        view = std::make_unique<SummaryView>(schedule, nullptr);
+        view->resize(400, 600);
+        view->rebuild();
+        view->show();
+        return *view;
+    }
+
+    QAbstractItemModel* model() const { return list()->model(); }
+    QListView* list() const { return view->findChild<QListView*>("summaryList"); }
+    int rows() const { return model()->rowCount(); }
+    QString name(int row) const { return model()->index(row, 0).data().toString(); }
+    QString elapsed(int row) const {
+        return model()->index(row, 0).data(SummaryView::ElapsedRole).toString();
+    }
+};
+
+} // namespace
+
+void SummaryViewTest::initTestCase() {
+    loadIconFont();
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+}
+
+void SummaryViewTest::formatsTime_data() {
+    QTest::addColumn<std::int64_t>("micros");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("never run") << std::int64_t{0} << "00:00";
+    QTest::addRow("65.9 s is cut to 01:05") << std::int64_t{65'900'000} << "01:05";
+    QTest::addRow("59:59.999") << std::int64_t{3'599'999'000} << "59:59";
+    QTest::addRow("61:05 drops the hour") << std::int64_t{3'665'000'000} << "01:05";
+    QTest::addRow("one hour") << std::int64_t{3'600'000'000} << "00:00";
+    QTest::addRow("negative shows its size") << std::int64_t{-90'000'000} << "01:30";
+    QTest::addRow("longest duration") << std::numeric_limits<std::int64_t>::max() << "00:54";
+    QTest::addRow("shortest duration") << std::numeric_limits<std::int64_t>::min() << "00:54";
+}
+
+void SummaryViewTest::formatsTime() {
+    QFETCH(std::int64_t, micros);
+    QFETCH(QString, text);
+    QCOMPARE(formatTime(Duration{micros}), text);
+}
+
+void SummaryViewTest::emptyScheduleHasNoRows() {
+    Fixture f;
+    f.show();
+    QAbstractItemModelTester tester(f.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(f.rows(), 0);
+    f.view->rebuild();
+    QCOMPARE(f.rows(), 0);
+}
+
+void SummaryViewTest::rowShowsNameAndElapsedTime_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Duration>("run");
+    QTest::addColumn<QString>("elapsed");
+
+    QTest::addRow("never run") << "Intro" << Duration{0} << "00:00";
+    QTest::addRow("65.9 s") << "Intro" << Duration{65'900ms} << "01:05";
+    QTest::addRow("59:59.999") << "Intro" << Duration{59min + 59'999ms} << "59:59";
+    QTest::addRow("61:05") << "Intro" << Duration{61min + 5s} << "01:05";
+    QTest::addRow("one hour") << "Intro" << Duration{1h} << "00:00";
+    QTest::addRow("overrun shows the time run, not the plan")
+        << "Intro" << Duration{7min} << "07:00";
+    QTest::addRow("empty name") << "" << Duration{3s} << "00:03";
+}
+
+void SummaryViewTest::rowShowsNameAndElapsedTime() {
+    QFETCH(QString, name);
+    QFETCH(Duration, run);
+    QFETCH(QString, elapsed);
+
+    Fixture f;
+    f.add("First", 1, 0);
+    f.add(name.toUtf8().constData());
+    // The second segment runs for `run`.
+    f.schedule.advance();
+    f.schedule.start();
+    f.clock.advance(run);
+    f.schedule.pause();
+    f.show();
+    QCOMPARE(f.rows(), 2);
+    QCOMPARE(f.name(0), "First");
+    QCOMPARE(f.elapsed(0), "00:00");
+    QCOMPARE(f.name(1), name);
+    QCOMPARE(f.elapsed(1), elapsed);
+}
+
+void SummaryViewTest::rowsKeepWhatTheyReadUntilRebuilt() {
+    Fixture f;
+    f.add("Talk");
+    f.schedule.start();
+    f.clock.advance(10s);
+    f.show();
+    QAbstractItemModelTester tester(f.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    QCOMPARE(f.elapsed(0), "00:10");
+
+    // Time runs on and a segment is added; the list stays as it was, painted or not.
+    f.clock.advance(5s);
+    f.add("Questions");
+    f.view->grab();
+    QCOMPARE(f.elapsed(0), "00:10");
+    QCOMPARE(f.rows(), 1);
+
+    f.view->rebuild();
+    QCOMPARE(f.elapsed(0), "00:15");
+    QCOMPARE(f.rows(), 2);
+    QCOMPARE(f.name(1), "Questions");
+
+    // Segments removed: the rows go at the next rebuild.
+    f.schedule.clear();
+    QCOMPARE(f.rows(), 2);
+    f.view->rebuild();
+    QCOMPARE(f.rows(), 0);
+}
+
+void SummaryViewTest::rowsAreReadWhenTheyAreFirstShown() {
+    // A long list whose last segment runs: a row far down is read when it comes into view, not
+    // when the list was rebuilt.
+    Fixture f;
+    constexpr int count = 500;
+    for (int i = 0; i < count; ++i) {
+        f.add("Segment");
+    }
+    for (int i = 0; i < count - 1; ++i) {
+        f.schedule.advance();
+    }
+    f.schedule.start();
+    f.show();
+    QAbstractItemModelTester tester(f.model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.view->grab();
+    QCOMPARE(f.elapsed(0), "00:00");
+
+    f.clock.advance(20s);
+    f.list()->scrollToBottom();
+    f.view->grab();
+    QCOMPARE(f.elapsed(count - 1), "00:20");
+    f.clock.advance(20s);
+    QCOMPARE(f.elapsed(count - 1), "00:20");
+}
+
+void SummaryViewTest::rowsDoNotReactToClicks() {
+    Fixture f;
+    f.add("Talk");
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    const QModelIndex row = f.model()->index(0, 0);
+    QVERIFY(!(row.flags() & Qt::ItemIsSelectable));
+    QVERIFY(!(row.flags() & Qt::ItemIsEditable));
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->visualRect(row).center());
+    QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {},
+                       f.list()->visualRect(row).center());
+    QVERIFY(!f.list()->selectionModel()->hasSelection());
+    QVERIFY(!f.schedule.running());
+    QCOMPARE(f.elapsed(0), "00:00");
+}
+
+QTEST_MAIN(SummaryViewTest)
+#include "summary_view_test.moc"

@@ -1,0 +1,487 @@
+#include "ui/timer_view.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimerEvent>
+
+#include "actions.h"
+#include "icons.h"
+#include "schedule.h"
+#include "theme.h"
+
+using namespace std::chrono_literals;
+
+class TimerViewTest final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+
+    void formatsTime_data();
+    void formatsTime();
+    void countdownOfAJustStartedSegment();
+    void barColourNearTheEnd_data();
+    void barColourNearTheEnd();
+    void overrunShowsNegativeTimeAndEmptyRedBar();
+    void sixtyOneMinutesLeftShowsOneMinute();
+    void behindLine_data();
+    void behindLine();
+    void emptySchedule();
+    void zeroLengthSegmentKeepsThePreviousBar();
+    void labelReadsStartUntilTheFirstRefresh();
+    void labelFollowsARun();
+    void extremePlanValuesAreSafe_data();
+    void extremePlanValuesAreSafe();
+    void refreshTimerRunsOnlyWhileShown();
+    void buttonsSendIntentsToTheActionsInReach();
+    void compactSwitchRunsToggleSize();
+    void refreshDoesNotResizeAnything();
+    void fitsTheWindow_data();
+    void fitsTheWindow();
+
+private:
+    static QString formatTime(Duration duration, bool usePrefix) {
+        return TimerView::_formatTime(duration, usePrefix);
+    }
+};
+
+namespace {
+
+struct Fixture {
+    ManualClock clock;
+    Schedule schedule{clock};
+    int toggles = 0;
+    std::unique_ptr<TimerView> view;
+
+    TimerPtr add(const char* name, std::int64_t minutes, std::int64_t seconds) {
+        auto timer = std::make_shared<Timer>(name, minutes, seconds, clock);
+        schedule.timers().push_back(timer);
+        return timer;
+    }
+
+    TimerView& show() {
+        view = std::make_unique<TimerView>(
+            schedule, [this] { ++toggles; }, nullptr);
+        view->resize(400, 600);
+        view->show();
+        return *view;
+    }
+
+    QString text(const char* name) const { return view->findChild<QLabel*>(name)->text(); }
+    QString timeLeft() const { return text("timeLeft"); }
+    QString segmentName() const { return text("segmentName"); }
+    QString behind() const { return text("behindText"); }
+    QProgressBar* bar() const { return view->findChild<QProgressBar*>("progressBar"); }
+    QString level() const { return bar()->property("level").toString(); }
+    QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(name); }
+    QString advanceLabel() const { return button("advanceButton")->text(); }
+};
+
+} // namespace
+
+void TimerViewTest::initTestCase() {
+    loadIconFont();
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+}
+
+void TimerViewTest::formatsTime_data() {
+    QTest::addColumn<std::int64_t>("micros");
+    QTest::addColumn<bool>("usePrefix");
+    QTest::addColumn<QString>("text");
+
+    QTest::addRow("zero") << std::int64_t{0} << true << "00:00";
+    QTest::addRow("five minutes") << std::int64_t{300'000'000} << true << "05:00";
+    QTest::addRow("fractions are cut, not rounded") << std::int64_t{65'900'000} << true << "01:05";
+    QTest::addRow("whole hours drop out") << std::int64_t{3'909'000'000} << true << "05:09";
+    QTest::addRow("an hour shows nothing") << std::int64_t{3'600'000'000} << true << "00:00";
+    QTest::addRow("minus ninety seconds") << std::int64_t{-90'000'000} << true << "-01:30";
+    QTest::addRow("minus ninety seconds, no sign") << std::int64_t{-90'000'000} << false << "01:30";
+    QTest::addRow("exactly minus one second") << std::int64_t{-1'000'000} << true << "-00:01";
+    QTest::addRow("just short of minus one second") << std::int64_t{-999'999} << true << "00:00";
+    QTest::addRow("longest duration")
+        << std::numeric_limits<std::int64_t>::max() << true << "00:54";
+    QTest::addRow("shortest duration")
+        << std::numeric_limits<std::int64_t>::min() << true << "-00:54";
+}
+
+void TimerViewTest::formatsTime() {
+    QFETCH(std::int64_t, micros);
+    QFETCH(bool, usePrefix);
+    QFETCH(QString, text);
+    QCOMPARE(formatTime(Duration{micros}, usePrefix), text);
+}
+
+void TimerViewTest::countdownOfAJustStartedSegment() {
+    Fixture f;
+    f.add("Intro", 5, 0);
+    f.schedule.start();
+    f.show();
+    QCOMPARE(f.timeLeft(), "05:00");
+    QCOMPARE(f.segmentName(), "Intro");
+
+    f.clock.advance(500ms);
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "04:59");
+    QCOMPARE(f.level(), "green");
+    QVERIFY(f.bar()->value() > 9900);
+    QCOMPARE(f.behind(), "");
+}
+
+void TimerViewTest::barColourNearTheEnd_data() {
+    QTest::addColumn<Duration>("left");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<int>("value");
+
+    // For a 5:00 segment, counted in whole seconds left.
+    QTest::addRow("14 s left is red") << Duration{14s} << "red" << 467;
+    QTest::addRow("14.9 s left counts as 14") << Duration{14'900'000} << "red" << 467;
+    QTest::addRow("15 s left is yellow") << Duration{15s} << "yellow" << 500;
+    QTest::addRow("29 s left is yellow") << Duration{29s} << "yellow" << 967;
+    QTest::addRow("30 s left is green") << Duration{30s} << "green" << 1000;
+    QTest::addRow("under a second left is red") << Duration{900ms} << "red" << 0;
+}
+
+void TimerViewTest::barColourNearTheEnd() {
+    QFETCH(Duration, left);
+    QFETCH(QString, level);
+    QFETCH(int, value);
+
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(5min - left);
+    f.view->refresh();
+    QCOMPARE(f.level(), level);
+    QCOMPARE(f.bar()->value(), value);
+}
+
+void TimerViewTest::overrunShowsNegativeTimeAndEmptyRedBar() {
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(5min + 75s);
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "-01:15");
+    QCOMPARE(f.level(), "red");
+    QCOMPARE(f.bar()->value(), 0);
+    QCOMPARE(f.behind(), "01:15 behind");
+}
+
+void TimerViewTest::sixtyOneMinutesLeftShowsOneMinute() {
+    Fixture f;
+    f.add("Workshop", 61, 0);
+    f.show();
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "01:00");
+    QCOMPARE(f.bar()->value(), f.bar()->maximum());
+}
+
+void TimerViewTest::behindLine_data() {
+    QTest::addColumn<Duration>("run");
+    QTest::addColumn<QString>("behind");
+
+    // One 5:00 segment; the line appears one whole second behind the plan.
+    QTest::addRow("on plan") << Duration{5min} << "";
+    QTest::addRow("ahead of plan") << Duration{1min} << "";
+    QTest::addRow("less than a second behind") << Duration{5min + 999'999us} << "";
+    QTest::addRow("a second behind") << Duration{5min + 1s} << "00:01 behind";
+    QTest::addRow("an hour behind drops the hour") << Duration{65min} << "00:00 behind";
+}
+
+void TimerViewTest::behindLine() {
+    QFETCH(Duration, run);
+    QFETCH(QString, behind);
+
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(run);
+    f.view->refresh();
+    QCOMPARE(f.behind(), behind);
+}
+
+void TimerViewTest::emptySchedule() {
+    Fixture f;
+    f.show();
+    f.view->refresh();
+    QCOMPARE(f.segmentName(), "");
+    QCOMPARE(f.timeLeft(), "00:00");
+    QCOMPARE(f.bar()->value(), 0);
+    QCOMPARE(f.level(), "green");
+    QCOMPARE(f.advanceLabel(), "Start");
+    QCOMPARE(f.behind(), "");
+
+    f.schedule.start();
+    f.clock.advance(1s);
+    f.view->refresh();
+    QCOMPARE(f.behind(), "00:01 behind");
+    QCOMPARE(f.timeLeft(), "00:00");
+    f.clock.advance(1s);
+    f.view->refresh();
+    QCOMPARE(f.behind(), "00:02 behind");
+}
+
+void TimerViewTest::zeroLengthSegmentKeepsThePreviousBar() {
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.add("Break", 0, 0);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(5min - 14s);
+    f.view->refresh();
+    QCOMPARE(f.level(), "red");
+    const int value = f.bar()->value();
+
+    f.schedule.advance();
+    f.clock.advance(1s);
+    f.view->refresh();
+    QCOMPARE(f.segmentName(), "Break");
+    QCOMPARE(f.timeLeft(), "-00:01");
+    QCOMPARE(f.level(), "red");
+    QCOMPARE(f.bar()->value(), value);
+}
+
+void TimerViewTest::labelReadsStartUntilTheFirstRefresh() {
+    Fixture f;
+    f.add("One", 5, 0);
+    f.add("Two", 5, 0);
+    f.schedule.start();
+    f.clock.advance(10s);
+    f.show();
+    // The countdown and name are there at once; the rest waits for the first refresh.
+    QCOMPARE(f.timeLeft(), "04:50");
+    QCOMPARE(f.segmentName(), "One");
+    QCOMPARE(f.advanceLabel(), "Start");
+    QCOMPARE(f.bar()->value(), 0);
+
+    f.view->refresh();
+    QCOMPARE(f.advanceLabel(), "Advance");
+    QCOMPARE(f.bar()->value(), 9667);
+}
+
+void TimerViewTest::labelFollowsARun() {
+    Fixture f;
+    f.add("One", 1, 0);
+    f.add("Two", 1, 0);
+    f.add("Three", 1, 0);
+    f.show();
+    const auto step = [&f](auto change) {
+        change(f.schedule);
+        f.view->refresh();
+        return f.advanceLabel();
+    };
+    QCOMPARE(step([](Schedule&) {}), "Start");
+    QCOMPARE(step([](Schedule& s) { s.start(); }), "Advance");
+    QCOMPARE(step([](Schedule& s) { s.advance(); }), "Advance");
+    QCOMPARE(step([](Schedule& s) { s.advance(); }), "Stop");
+    QCOMPARE(step([](Schedule& s) { s.pause(); }), "Start");
+    QCOMPARE(f.button("startStopButton")->text(), "Pause");
+}
+
+void TimerViewTest::extremePlanValuesAreSafe_data() {
+    using Limits = std::numeric_limits<std::int64_t>;
+    QTest::addColumn<std::int64_t>("minutes");
+    QTest::addColumn<std::int64_t>("seconds");
+    QTest::addColumn<QString>("level");
+
+    // The plan is longer than a 64-bit count of microseconds: the time left is clamped to the
+    // longest duration, a tiny part of the plan.
+    QTest::addRow("largest minutes and seconds") << Limits::max() << Limits::max() << "red";
+    QTest::addRow("smallest minutes and seconds") << Limits::min() << Limits::min() << "red";
+    QTest::addRow("largest minutes, smallest seconds") << Limits::max() << Limits::min() << "red";
+    QTest::addRow("minutes that cancel the seconds")
+        << std::int64_t{-1} << std::int64_t{60} << "green";
+}
+
+void TimerViewTest::extremePlanValuesAreSafe() {
+    QFETCH(std::int64_t, minutes);
+    QFETCH(std::int64_t, seconds);
+    QFETCH(QString, level);
+
+    Fixture f;
+    f.add("Huge", minutes, seconds);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(1s);
+    f.view->refresh();
+    QCOMPARE(f.level(), level);
+    QVERIFY(f.bar()->value() >= 0 && f.bar()->value() <= f.bar()->maximum());
+}
+
+void TimerViewTest::refreshTimerRunsOnlyWhileShown() {
+    Fixture f;
+    f.add("Talk", 5, 0);
+    TimerView view(f.schedule, {}, nullptr);
+    QVERIFY(!view._refreshTimer.isActive());
+
+    view.show();
+    QVERIFY(view._refreshTimer.isActive());
+    QCOMPARE(view._refreshTimer.interval(), 500);
+
+    // The timer drives the refresh: a tick reads the schedule anew.
+    f.schedule.start();
+    f.clock.advance(1min);
+    QTimerEvent tick(view._refreshTimer.timerId());
+    QCoreApplication::sendEvent(&view._refreshTimer, &tick);
+    QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "04:00");
+
+    view.hide();
+    QVERIFY(!view._refreshTimer.isActive());
+    // Shown again, the countdown is current at once.
+    f.clock.advance(1min);
+    view.show();
+    QVERIFY(view._refreshTimer.isActive());
+    QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "03:00");
+}
+
+void TimerViewTest::buttonsSendIntentsToTheActionsInReach() {
+    Fixture f;
+    f.add("One", 5, 0);
+    f.add("Two", 5, 0);
+    QWidget home;
+    TimerView view(f.schedule, {}, &home);
+    home.show();
+    auto* pause = view.findChild<QPushButton*>("startStopButton");
+    auto* advance = view.findChild<QPushButton*>("advanceButton");
+    QVERIFY(!pause->isEnabled());
+    QVERIFY(!advance->isEnabled());
+
+    ActionScope::of(&home)->install(StartStopTimerAction(f.schedule));
+    ActionScope::of(&home)->install(AdvanceTimerAction(f.schedule));
+    QVERIFY(pause->isEnabled());
+    QVERIFY(advance->isEnabled());
+
+    QTest::mouseClick(advance, Qt::LeftButton);
+    QVERIFY(f.schedule.running());
+    QCOMPARE(f.schedule.currentIndex(), 0);
+    QTest::mouseClick(advance, Qt::LeftButton);
+    QCOMPARE(f.schedule.currentIndex(), 1);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(!f.schedule.running());
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(f.schedule.running());
+}
+
+void TimerViewTest::compactSwitchRunsToggleSize() {
+    Fixture f;
+    f.show();
+    QPushButton* compact = f.button("compactButton");
+    QCOMPARE(compact->text(), "");
+    QCOMPARE(compact->accessibleName(), "Compact mode");
+    QTest::mouseClick(compact, Qt::LeftButton);
+    QCOMPARE(f.toggles, 1);
+}
+
+namespace {
+
+// Counts the layout passes a widget asks for.
+class LayoutRequests final : public QObject {
+public:
+    explicit LayoutRequests(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>()) {
+            child->installEventFilter(this);
+        }
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+};
+
+} // namespace
+
+void TimerViewTest::refreshDoesNotResizeAnything() {
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.schedule.start();
+    f.view->refresh();
+    QCoreApplication::processEvents();
+
+    QList<QRect> before;
+    const QList<QWidget*> children = f.view->findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        before << child->geometry();
+    }
+    const LayoutRequests layouts(f.view.get());
+    // Every digit changes, the behind line appears, the sign comes and the bar changes colour.
+    for (const Duration step : {Duration{111s}, Duration{190s}, Duration{3min}, Duration{1s}}) {
+        f.clock.advance(step);
+        f.view->refresh();
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            QCOMPARE(children[i]->geometry(), before[i]);
+        }
+    }
+    QCOMPARE(f.timeLeft(), "-03:02");
+    QVERIFY(!f.behind().isEmpty());
+    QCOMPARE(layouts.count, 0);
+}
+
+void TimerViewTest::fitsTheWindow_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("normal window") << QSize(400, 600);
+    QTest::addRow("compact window") << QSize(400, 250);
+    QTest::addRow("lower still: smaller type") << QSize(400, 190);
+}
+
+void TimerViewTest::fitsTheWindow() {
+    QFETCH(QSize, size);
+
+    Fixture f;
+    f.add("A segment with a name far too long to fit on one line of the view", 5, 0);
+    f.schedule.start();
+    f.clock.advance(5min + 75s);
+    f.show();
+    f.view->resize(size);
+    f.view->refresh();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    QCoreApplication::processEvents();
+
+    QVERIFY(f.view->minimumSizeHint().height() <= size.height());
+    const QRect area = f.view->rect();
+    QWidget* lastAbove = nullptr;
+    for (const char* name : {"segmentName", "timeLeft", "progressBar", "behindText"}) {
+        auto* widget = f.view->findChild<QWidget*>(name);
+        QVERIFY2(area.contains(widget->geometry()), name);
+        // Nothing overlaps the line above it.
+        if (lastAbove != nullptr) {
+            QVERIFY2(widget->geometry().top() > lastAbove->geometry().bottom(), name);
+        }
+        lastAbove = widget;
+    }
+    QPushButton* compact = f.button("compactButton");
+    QPushButton* pause = f.button("startStopButton");
+    QPushButton* advance = f.button("advanceButton");
+    for (QPushButton* button : {compact, pause, advance}) {
+        QVERIFY(area.contains(button->geometry()));
+        QVERIFY(button->geometry().top() > lastAbove->geometry().bottom());
+    }
+    // Equal shares, give or take the pixel that does not divide.
+    QVERIFY(std::abs(pause->width() - advance->width()) <= 1);
+    QVERIFY(compact->width() < pause->width());
+    QVERIFY(pause->geometry().left() > compact->geometry().right());
+    QVERIFY(advance->geometry().left() > pause->geometry().right());
+    // The long name is cut short rather than widening the view.
+    QVERIFY(f.segmentName().endsWith(QChar(0x2026)));
+}
+
+QTEST_MAIN(TimerViewTest)
+#include "timer_view_test.moc"

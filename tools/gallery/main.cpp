@@ -1,0 +1,124 @@
+#include <memory>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QTextStream>
+#include <QWidget>
+
+#include "gallery.h"
+#include "icons.h"
+#include "theme.h"
+
+namespace {
+
+// The application's mark: the timer glyph in onPrimary on a rounded square of the light
+// scheme's primary colour.
+QImage renderAppIcon(int side) {
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& scheme = ColorScheme::light();
+    const QRectF square(side * 0.03, side * 0.03, side * 0.94, side * 0.94);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(scheme.primary);
+    painter.drawRoundedRect(square, side * 0.22, side * 0.22);
+    QFont font(iconFontFamily());
+    font.setPixelSize(static_cast<int>(side * 0.66));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    painter.setFont(font);
+    painter.setPen(scheme.onPrimary);
+    painter.drawText(square, Qt::AlignCenter, iconGlyph(IconName::Timer));
+    return image;
+}
+
+} // namespace
+
+// Renders the registered pages in the light and the dark theme to <out>/<page>-light.png and
+// <out>/<page>-dark.png. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the application's widgets to PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption outOption(
+        QStringLiteral("out"), QStringLiteral("Folder for the images."), QStringLiteral("folder"),
+        QStringLiteral(VANTREL_SCREENSHOT_DIR));
+    const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the pages."));
+    const QCommandLineOption iconOption(
+        QStringLiteral("app-icon"),
+        QStringLiteral("Render the application icon (256 x 256) to <file> and stop."),
+        QStringLiteral("file"));
+    parser.addOption(outOption);
+    parser.addOption(listOption);
+    parser.addOption(iconOption);
+    parser.addPositionalArgument(QStringLiteral("pages"),
+                                 QStringLiteral("Pages to render (all when none is named)."));
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (parser.isSet(listOption)) {
+        for (const auto& [name, page] : galleryPages()) {
+            out << name << '\n';
+        }
+        return 0;
+    }
+    QStringList names = parser.positionalArguments();
+    if (names.isEmpty()) {
+        for (const auto& [name, page] : galleryPages()) {
+            names << name;
+        }
+    }
+    if (parser.isSet(iconOption)) {
+        if (!loadIconFont()) {
+            err << "No icon font\n";
+            return 1;
+        }
+        const QString file = parser.value(iconOption);
+        if (!renderAppIcon(256).save(file)) {
+            err << "Cannot write " << file << '\n';
+            return 1;
+        }
+        out << file << '\n';
+        return 0;
+    }
+    const QDir folder(parser.value(outOption));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        err << "Cannot create " << folder.path() << '\n';
+        return 1;
+    }
+
+    loadIconFont();
+    const MaterialTheme material(TextTheme::fromBase(QApplication::font()));
+    int status = 0;
+    for (const QString& name : names) {
+        const auto found = galleryPages().find(name);
+        if (found == galleryPages().end()) {
+            err << "No page named " << name << '\n';
+            status = 1;
+            continue;
+        }
+        for (const bool dark : {false, true}) {
+            applyTheme(dark ? material.dark() : material.light());
+            std::unique_ptr<QWidget> widget(found->second.create());
+            widget->resize(found->second.size);
+            widget->show();
+            QApplication::processEvents();
+            const QString file = folder.filePath(
+                name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            if (!widget->grab().save(file)) {
+                err << "Cannot write " << file << '\n';
+                status = 1;
+            } else {
+                out << file << '\n';
+            }
+        }
+    }
+    return status;
+}
