@@ -119,8 +119,10 @@ void TitleBarTheme::start() {
     if (!bus.isConnected()) {
         return;
     }
+    // The whole message: a slot with typed parameters would need their D-Bus types registered
+    // before the connection is made.
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(settingChanged(QString, QString, QDBusVariant)));
+                this, SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
                                                        QStringLiteral("Read"));
     read << appearanceGroup << colorSchemeKey;
@@ -135,10 +137,11 @@ void TitleBarTheme::start() {
             });
 }
 
-void TitleBarTheme::settingChanged(const QString& group, const QString& key,
-                                   const QDBusVariant& value) {
-    if (group == appearanceGroup && key == colorSchemeKey) {
-        schemeArrived(value.variant());
+void TitleBarTheme::settingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3 && arguments.at(0).toString() == appearanceGroup &&
+        arguments.at(1).toString() == colorSchemeKey) {
+        schemeArrived(arguments.at(2));
     }
 }
 

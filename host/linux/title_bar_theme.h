@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
-class QDBusVariant;
+class QDBusMessage;
 class QWidget;
 
 // The light or dark look of the title bar, after the user's setting. On X11 a window asks its
@@ -28,7 +28,7 @@ public:
     void startAfterFirstPaint(QWidget* window);
 
 private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    void settingChanged(const QDBusMessage& message);
 
 private:
     TitleBarTheme() = default;

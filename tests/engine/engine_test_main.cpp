@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", (path + "/config").constData(), 1);
     setenv("XDG_CACHE_HOME", (path + "/cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", path.constData(), 1);
+    // Offscreen also when CTest lists the tests, which it does without the tests' environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

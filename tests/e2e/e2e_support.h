@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QDBusConnection>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include "x11_probe.h"
+
+// Runs the Qt event loop until `done` holds or `milliseconds` have passed; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000);
+
+// A private world for one run of the program: a home folder and per-user folders in a temporary
+// folder (no test touches the data of the user running it), a virtual screen of its own, and on
+// request a session bus with the accessibility bus behind it.
+class TestSession final {
+public:
+    explicit TestSession(bool withSessionBus = false);
+    ~TestSession();
+    TestSession(const TestSession&) = delete;
+    TestSession& operator=(const TestSession&) = delete;
+
+    const QString& display() const { return _display; }
+    const QString& sessionBusAddress() const { return _busAddress; }
+    QString home() const { return _home.path(); }
+    // Where the program keeps its schedules.
+    QString schedulesFile() const;
+    QProcessEnvironment environment() const;
+    X11Probe& x11() { return *_x11; }
+
+    // Runs xdotool on this session's screen and waits for it.
+    void xdotool(const QStringList& arguments);
+
+private:
+    QTemporaryDir _home;
+    QProcess _xvfb;
+    QProcess _bus;
+    QString _display;
+    QString _busAddress;
+    std::unique_ptr<X11Probe> _x11;
+};
+
+// The installed program, started in a session.
+class Program final {
+public:
+    Program(TestSession& session, const QString& executable, const QStringList& arguments = {},
+            const QProcessEnvironment& extraEnvironment = {});
+    ~Program();
+
+    // The exit code, or nothing when it has not ended within the time.
+    std::optional<int> waitForExit(int milliseconds = 10000);
+    QByteArray standardOutput();
+    QByteArray standardError();
+    qint64 processId() const { return _process.processId(); }
+    // The program's one top-level window once it is mapped, or 0 if none appears in time.
+    std::uint32_t waitForWindow(const std::string& title = "Vantrel", int milliseconds = 10000);
+
+private:
+    TestSession& _session;
+    QProcess _process;
+};
+
+// Finds the program's controls through the accessibility bus, by their accessible names, as a
+// screen reader would, and tells where they are on the screen.
+class Accessibility final {
+public:
+    struct Node {
+        QString service;
+        QString path;
+    };
+
+    // Waits for the application named `applicationName` to appear on the accessibility bus.
+    Accessibility(const TestSession& session, const QString& applicationName);
+    ~Accessibility();
+
+    bool ready() const { return _application.has_value(); }
+    // The first control shown on screen with `name` (and `role`, e.g. "push button", "text",
+    // "page tab", "menu item", "dialog", when given), in a depth-first walk.
+    std::optional<Node> find(const QString& name, const QString& role = {});
+    // Waits until `find` succeeds.
+    std::optional<Node> waitFor(const QString& name, const QString& role = {},
+                                int milliseconds = 10000);
+    QRect extents(const Node& node);
+    QString name(const Node& node);
+    QString role(const Node& node);
+    bool showing(const Node& node);
+    // Every name shown, for messages when a look-up fails.
+    QStringList shownNames();
+
+private:
+    std::optional<Node> findBelow(const Node& node, const QString& name, const QString& role,
+                                  int depth);
+    void collectNames(const Node& node, QStringList& names, int depth);
+    QList<Node> children(const Node& node);
+
+    QString _connectionName;
+    std::optional<QDBusConnection> _bus;
+    std::optional<Node> _application;
+};
+
+// Clicks the middle of a control.
+void click(TestSession& session, const QRect& extents);

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "installed_program.h"
+
+namespace {
+
+constexpr ScreenRect windowPlace{10, 10, 400, 720};
+
+// True when no row of `now` still shows what the screen showed there before the window came.
+bool fullyPainted(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
+                  int width) {
+    if (now.size() != before.size() || now.empty()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < now.size(); row += static_cast<std::size_t>(width)) {
+        if (std::equal(now.begin() + static_cast<std::ptrdiff_t>(row),
+                       now.begin() + static_cast<std::ptrdiff_t>(row + width),
+                       before.begin() + static_cast<std::ptrdiff_t>(row))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool uniform(const std::vector<std::uint32_t>& pixels) {
+    return std::all_of(pixels.begin(), pixels.end(),
+                       [&](std::uint32_t pixel) { return pixel == pixels.front(); });
+}
+
+int mapsOf(X11Probe& x11, std::uint32_t window) {
+    const auto& maps = x11.maps();
+    return static_cast<int>(std::count(maps.begin(), maps.end(), window));
+}
+
+TEST(Startup, TheWindowOpensAtItsPlaceWithTheApplicationInItsFirstFrameAndClosesWithZero) {
+    TestSession session;
+    X11Probe& x11 = session.x11();
+    const std::vector<std::uint32_t> screenBefore = x11.pixels(windowPlace);
+
+    Program program(session, installedProgram());
+    const std::uint32_t window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << program.standardError().toStdString();
+
+    // The first picture the screen shows in the window already holds the application.
+    std::vector<std::uint32_t> firstFrame;
+    ASSERT_TRUE(waitUntil([&] {
+        firstFrame = x11.pixels(windowPlace);
+        return fullyPainted(firstFrame, screenBefore, windowPlace.width);
+    }));
+    EXPECT_FALSE(uniform(firstFrame)) << "the window was shown blank";
+
+    EXPECT_EQ(x11.title(window), "Vantrel");
+    EXPECT_EQ(x11.geometry(window), windowPlace);
+    EXPECT_EQ(mapsOf(x11, window), 1) << "shown once, when its first frame was there";
+    EXPECT_EQ(x11.textProperty(window, "_GTK_THEME_VARIANT"), "light")
+        << "light when no portal answers";
+
+    x11.requestClose(window);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_EQ(program.standardError().toStdString(), "");
+}
+
+TEST(Startup, WithoutItsApplicationCodeTheProgramSaysSoAndEndsWithOne) {
+    InstalledCopy copy;
+    std::filesystem::remove(copy.path("data/app.so"));
+    TestSession session;
+
+    Program program(session, copy.program());
+    EXPECT_EQ(program.waitForExit(), 1);
+    EXPECT_EQ(program.standardError().toStdString(), "Failed to create view controller.\n");
+    EXPECT_TRUE(session.x11().maps().empty()) << "no window was ever shown";
+}
+
+TEST(Startup, ApplicationCodeWithoutItsEntryIsRefusedTheSameWay) {
+    InstalledCopy copy;
+    std::filesystem::copy_file(NO_ENTRY_APP_PATH, copy.path("data/app.so"),
+                               std::filesystem::copy_options::overwrite_existing);
+    TestSession session;
+
+    Program program(session, copy.program());
+    EXPECT_EQ(program.waitForExit(), 1);
+    EXPECT_EQ(program.standardError().toStdString(), "Failed to create view controller.\n");
+}
+
+std::string hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char byte : bytes) {
+        out += digits[byte >> 4];
+        out += digits[byte & 0xF];
+    }
+    return out;
+}
+
+TEST(Startup, ArgumentsReachTheApplicationCodeAsUtf8InTheirPositions) {
+    // The test application reports the arguments it was given on its standard output.
+    InstalledCopy copy;
+    std::filesystem::copy_file(TEST_APP_PATH, copy.path("data/app.so"),
+                               std::filesystem::copy_options::overwrite_existing);
+    TestSession session;
+    const std::vector<std::string> arguments = {"a", "", "Zo\xC3\xAB",
+                                                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "-style"};
+    QStringList argumentList;
+    for (const std::string& argument : arguments) {
+        argumentList << QString::fromStdString(argument);
+    }
+
+    Program program(session, copy.program(), argumentList);
+    const std::uint32_t window = program.waitForWindow();
+    ASSERT_NE(window, 0u);
+    session.x11().requestClose(window);
+    ASSERT_EQ(program.waitForExit(), 0);
+
+    std::string expected = "arguments " + std::to_string(arguments.size()) + "\n";
+    for (const std::string& argument : arguments) {
+        expected += "argument [" + hex(argument) + "]\n";
+    }
+    EXPECT_EQ(program.standardOutput().toStdString(), expected);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct xcb_connection_t;
+
+// A window's place on the screen; without a window manager the frame is the window.
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// Looks at an X display from outside, as a user's screen would show it: which windows are mapped,
+// where, with which properties, and what their pixels are. Also asks windows to close.
+class X11Probe final {
+public:
+    // Throws std::runtime_error when the display cannot be opened.
+    explicit X11Probe(const std::string& display);
+    ~X11Probe();
+    X11Probe(const X11Probe&) = delete;
+    X11Probe& operator=(const X11Probe&) = delete;
+
+    // The top-level windows mapped since the probe was made, in order, one entry per map.
+    const std::vector<std::uint32_t>& maps();
+    // The top-level windows that are mapped now and carry `title`.
+    std::vector<std::uint32_t> viewableWindows(const std::string& title);
+    std::string title(std::uint32_t window);
+    // A text property (UTF8_STRING or STRING), or nothing when the window has none.
+    std::optional<std::string> textProperty(std::uint32_t window, const std::string& property);
+    // The names of the atoms in an ATOM-typed property (e.g. _NET_WM_STATE).
+    std::vector<std::string> atomProperty(std::uint32_t window, const std::string& property);
+    ScreenRect geometry(std::uint32_t window);
+    // The screen's pixels (0xRRGGBB) in `area`, row by row.
+    std::vector<std::uint32_t> pixels(const ScreenRect& area);
+    // Asks the window's owner to close it, as a window manager's close button does.
+    void requestClose(std::uint32_t window);
+
+private:
+    std::uint32_t atom(const std::string& name);
+    std::string atomName(std::uint32_t atom);
+    void drainEvents();
+
+    xcb_connection_t* _connection = nullptr;
+    std::uint32_t _root = 0;
+    std::vector<std::uint32_t> _maps;
+};
