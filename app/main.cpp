@@ -383,7 +383,7 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     _themes->setDark(_systemTheme->isDark());
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
-    static ScheduleRepo& repo = ScheduleRepo::instance(services.applicationSupportFolder);
+    static ScheduleRepo& repo = ScheduleRepo::instance(services.applicationSupportFolder, services.clock);
     _home =
         new MyHomePage(repo, services.windowService, services.packageInfo, services.clock, this);
     auto* layout = new QVBoxLayout(this);
