@@ -110,6 +110,7 @@ public:
     // A value already in JSON form, such as true or 1.5.
     void literal(std::string_view text);
 
+    void reserve(std::size_t size) { _text.reserve(size); }
     std::string take() { return std::move(_text); }
 
 private:

@@ -136,6 +136,7 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     setStyleProperty(_addButton, "buttonStyle", "fab");
     _addButton->setFixedSize(56, 56);
     connect(_addButton, &QPushButton::clicked, this, &MyHomePage::_addTimer);
+    _normal->installEventFilter(this);
     _layouts->addWidget(_normal);
 
     // The compact layout: the timer view and nothing else.
@@ -269,9 +270,12 @@ void MyHomePage::showEvent(QShowEvent* event) {
     }
 }
 
-void MyHomePage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    _placeAddButton();
+bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
+    // The add button floats over the normal layout's bottom right corner.
+    if (watched == _normal && event->type() == QEvent::Resize) {
+        _placeAddButton();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MyHomePage::_placeAddButton() {
@@ -383,7 +387,8 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     _themes->setDark(_systemTheme->isDark());
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
-    static ScheduleRepo& repo = ScheduleRepo::instance(services.applicationSupportFolder);
+    static ScheduleRepo& repo =
+        ScheduleRepo::instance(services.applicationSupportFolder, services.clock);
     _home =
         new MyHomePage(repo, services.windowService, services.packageInfo, services.clock, this);
     auto* layout = new QVBoxLayout(this);

@@ -76,10 +76,10 @@ ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
 
 ScheduleRepo::~ScheduleRepo() = default;
 
-ScheduleRepo& ScheduleRepo::instance(FolderProvider folder) {
+ScheduleRepo& ScheduleRepo::instance(FolderProvider folder, const Clock& clock) {
     // Lives until the process ends: never destroyed, so no queued operation outlives it.
     if (!_instance) {
-        _instance = new ScheduleRepo(std::move(folder));
+        _instance = new ScheduleRepo(std::move(folder), clock);
     }
     return *_instance;
 }

@@ -40,9 +40,10 @@ public:
     ScheduleRepo& operator=(const ScheduleRepo&) = delete;
     ~ScheduleRepo();
 
-    // The program's one repository, made on first use over `folder` (the platform's
-    // application-support folder service); later calls get the same repository.
-    static ScheduleRepo& instance(FolderProvider folder = applicationSupportFolder);
+    // The program's one repository, made on first use over `folder` and `clock`; every later call
+    // gives that same repository and leaves its arguments unused.
+    static ScheduleRepo& instance(FolderProvider folder = applicationSupportFolder,
+                                  const Clock& clock = steadyClock());
 
     // Stores `schedule` under its title. When a stored schedule has the same title regardless of
     // case, the first such one takes the segments of `schedule` and keeps its own title (false);

@@ -148,7 +148,16 @@ Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock
 }
 
 std::string writeSchedulesText(const ScheduleData& data) {
+    // Room for the whole text: each line's indentation and key, plus the texts themselves.
+    std::size_t size = 64 + (data.defaultTitle ? data.defaultTitle->size() : 0);
+    for (const Schedule& schedule : data.schedules) {
+        size += 96 + schedule.title().size();
+        for (const TimerPtr& timer : schedule.timers()) {
+            size += 144 + timer->name().size();
+        }
+    }
     JsonWriter writer;
+    writer.reserve(size);
     writer.beginObject();
     writer.key("default");
     writer.string(data.defaultTitle ? std::string_view(*data.defaultTitle) : std::string_view());

@@ -1,4 +1,4 @@
-// The schedule repository on a large file: 1,000 schedules of 20 segments each (about 2.4 MB),
+// The schedule repository on a large file: 1,000 schedules of 20 segments each (3.3 MB),
 // against the floor of reading and writing the same bytes with plain file calls.
 #include <cstdio>
 #include <string>
@@ -105,6 +105,7 @@ void rawReadWrite(benchmark::State& state) {
         std::fclose(out);
     }
     state.SetBytesProcessed(state.iterations() * std::int64_t(largeFile().text.size()));
+    state.SetLabel(std::to_string(largeFile().text.size()) + " bytes");
 }
 
 // The same, with the data flushed to the disk as an atomic save does before it replaces the file.
@@ -152,54 +153,38 @@ void loadDefaultSchedule(benchmark::State& state) {
     }
 }
 
-// Where the time goes: the steps of an operation on their own, in memory.
-void parseText(benchmark::State& state) {
+// Where the time goes: reading and writing the text in memory, the general way by the map and
+// the direct way, and nlohmann's own reader and writer for comparison.
+void readViaMap(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseJsonText(largeFile().text));
+        const Result<nlohmann::ordered_json> map = parseJsonText(largeFile().text);
+        benchmark::DoNotOptimize(ScheduleData::fromMap(map.value()));
     }
 }
 
-void fromMap(benchmark::State& state) {
-    const nlohmann::ordered_json map = parseJsonText(largeFile().text).value();
+void readDirect(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ScheduleData::fromMap(map));
-    }
-}
-
-void toMapAndWrite(benchmark::State& state) {
-    const ScheduleData data =
-        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(writeJsonText(data.toMap()));
-    }
-}
-
-void toMapOnly(benchmark::State& state) {
-    const ScheduleData data =
-        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(data.toMap());
-    }
-}
-
-void writeOnly(benchmark::State& state) {
-    const nlohmann::ordered_json map = parseJsonText(largeFile().text).value();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(writeJsonText(map));
-    }
-}
-
-void writeSchedules(benchmark::State& state) {
-    const ScheduleData data =
-        ScheduleData::fromMap(parseJsonText(largeFile().text).value()).value();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(writeSchedulesText(data));
+        benchmark::DoNotOptimize(readSchedulesText(largeFile().text));
     }
 }
 
 void nlohmannParse(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(nlohmann::ordered_json::parse(largeFile().text));
+    }
+}
+
+void writeViaMap(benchmark::State& state) {
+    const ScheduleData data = readSchedulesText(largeFile().text).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeJsonText(data.toMap()));
+    }
+}
+
+void writeDirect(benchmark::State& state) {
+    const ScheduleData data = readSchedulesText(largeFile().text).value();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writeSchedulesText(data));
     }
 }
 
@@ -218,13 +203,11 @@ BENCHMARK(saveSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(getScheduleNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadDefaultSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(parseText)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(fromMap)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(toMapAndWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(toMapOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(writeOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(writeSchedules)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readViaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(nlohmannParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeViaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(writeDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(nlohmannDump)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {

@@ -463,7 +463,8 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
 }
 
 TEST(ScheduleRepoInstanceTest, IsOneRepositoryOverTheApplicationSupportFolder) {
-    EXPECT_EQ(&ScheduleRepo::instance(), &ScheduleRepo::instance());
+    ScheduleRepo& first = ScheduleRepo::instance();
+    EXPECT_EQ(&ScheduleRepo::instance([] { return Result<QString>(Error{"unused"}); }), &first);
 
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication::setOrganizationName("Someone");

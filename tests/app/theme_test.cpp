@@ -64,33 +64,26 @@ TEST_P(SchemeTable, RoleHasTheValueOfBothSchemes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Roles, SchemeTable,
-    testing::Values(RoleCase{"primary", 0x505B92, 0xBAC3FF},
-                    RoleCase{"onPrimary", 0xFFFFFF, 0x212C61},
-                    RoleCase{"primaryContainer", 0xDEE1FF, 0x394379},
-                    RoleCase{"onPrimaryFixed", 0x09164B, 0x09164B},
-                    RoleCase{"secondaryContainer", 0xDFE1F9, 0x434659},
-                    RoleCase{"onSecondaryFixed", 0x171A2C, 0x171A2C},
-                    RoleCase{"tertiary", 0x76546D, 0xE5BAD8},
-                    RoleCase{"onTertiaryContainer", 0x5D3C55, 0xFFD7F2},
-                    RoleCase{"error", 0xBA1A1A, 0xFFB4AB},
-                    RoleCase{"onError", 0xFFFFFF, 0x690005},
-                    RoleCase{"errorContainer", 0xFFDAD6, 0x93000A},
-                    RoleCase{"surface", 0xFBF8FF, 0x121318},
-                    RoleCase{"onSurface", 0x1B1B21, 0xE3E1E9},
-                    RoleCase{"surfaceDim", 0xDBD9E0, 0x121318},
-                    RoleCase{"surfaceBright", 0xFBF8FF, 0x38393F},
-                    RoleCase{"surfaceContainerLowest", 0xFFFFFF, 0x0D0E13},
-                    RoleCase{"surfaceContainerLow", 0xF5F2FA, 0x1B1B21},
-                    RoleCase{"surfaceContainer", 0xEFEDF4, 0x1F1F25},
-                    RoleCase{"surfaceContainerHigh", 0xE9E7EF, 0x292A2F},
-                    RoleCase{"surfaceContainerHighest", 0xE3E1E9, 0x34343A},
-                    RoleCase{"onSurfaceVariant", 0x46464F, 0xC6C5D0},
-                    RoleCase{"outline", 0x767680, 0x90909A},
-                    RoleCase{"outlineVariant", 0xC6C5D0, 0x46464F},
-                    RoleCase{"shadow", 0x000000, 0x000000},
-                    RoleCase{"inverseSurface", 0x303036, 0xE3E1E9},
-                    RoleCase{"inversePrimary", 0xBAC3FF, 0x505B92},
-                    RoleCase{"surfaceTint", 0x505B92, 0xBAC3FF}),
+    testing::Values(
+        RoleCase{"primary", 0x505B92, 0xBAC3FF}, RoleCase{"onPrimary", 0xFFFFFF, 0x212C61},
+        RoleCase{"primaryContainer", 0xDEE1FF, 0x394379},
+        RoleCase{"onPrimaryFixed", 0x09164B, 0x09164B},
+        RoleCase{"secondaryContainer", 0xDFE1F9, 0x434659},
+        RoleCase{"onSecondaryFixed", 0x171A2C, 0x171A2C}, RoleCase{"tertiary", 0x76546D, 0xE5BAD8},
+        RoleCase{"onTertiaryContainer", 0x5D3C55, 0xFFD7F2}, RoleCase{"error", 0xBA1A1A, 0xFFB4AB},
+        RoleCase{"onError", 0xFFFFFF, 0x690005}, RoleCase{"errorContainer", 0xFFDAD6, 0x93000A},
+        RoleCase{"surface", 0xFBF8FF, 0x121318}, RoleCase{"onSurface", 0x1B1B21, 0xE3E1E9},
+        RoleCase{"surfaceDim", 0xDBD9E0, 0x121318}, RoleCase{"surfaceBright", 0xFBF8FF, 0x38393F},
+        RoleCase{"surfaceContainerLowest", 0xFFFFFF, 0x0D0E13},
+        RoleCase{"surfaceContainerLow", 0xF5F2FA, 0x1B1B21},
+        RoleCase{"surfaceContainer", 0xEFEDF4, 0x1F1F25},
+        RoleCase{"surfaceContainerHigh", 0xE9E7EF, 0x292A2F},
+        RoleCase{"surfaceContainerHighest", 0xE3E1E9, 0x34343A},
+        RoleCase{"onSurfaceVariant", 0x46464F, 0xC6C5D0}, RoleCase{"outline", 0x767680, 0x90909A},
+        RoleCase{"outlineVariant", 0xC6C5D0, 0x46464F}, RoleCase{"shadow", 0x000000, 0x000000},
+        RoleCase{"inverseSurface", 0x303036, 0xE3E1E9},
+        RoleCase{"inversePrimary", 0xBAC3FF, 0x505B92},
+        RoleCase{"surfaceTint", 0x505B92, 0xBAC3FF}),
     [](const testing::TestParamInfo<RoleCase>& info) { return std::string(info.param.role); });
 
 TEST(ColorScheme, EveryRoleIsAnOpaqueColourAndTheSchemesMirrorEachOther) {
@@ -138,18 +131,25 @@ TEST(TextTheme, MaterialScaleInPixelsOverTheBaseFamily) {
     base.setItalic(true);
     const TextTheme text = TextTheme::fromBase(base);
     struct Row {
-        QFont TextTheme::* font;
+        QFont TextTheme::*font;
         int pixels;
         int weight;
     };
     const Row rows[] = {
-        {&TextTheme::displayLarge, 57, QFont::Normal},  {&TextTheme::displayMedium, 45, 400},
-        {&TextTheme::displaySmall, 36, 400},            {&TextTheme::headlineLarge, 32, 400},
-        {&TextTheme::headlineMedium, 28, 400},          {&TextTheme::headlineSmall, 24, 400},
-        {&TextTheme::titleLarge, 22, 400},              {&TextTheme::titleMedium, 16, 500},
-        {&TextTheme::titleSmall, 14, 500},              {&TextTheme::bodyLarge, 16, 400},
-        {&TextTheme::bodyMedium, 14, 400},              {&TextTheme::bodySmall, 12, 400},
-        {&TextTheme::labelLarge, 14, QFont::Medium},    {&TextTheme::labelMedium, 12, 500},
+        {&TextTheme::displayLarge, 57, QFont::Normal},
+        {&TextTheme::displayMedium, 45, 400},
+        {&TextTheme::displaySmall, 36, 400},
+        {&TextTheme::headlineLarge, 32, 400},
+        {&TextTheme::headlineMedium, 28, 400},
+        {&TextTheme::headlineSmall, 24, 400},
+        {&TextTheme::titleLarge, 22, 400},
+        {&TextTheme::titleMedium, 16, 500},
+        {&TextTheme::titleSmall, 14, 500},
+        {&TextTheme::bodyLarge, 16, 400},
+        {&TextTheme::bodyMedium, 14, 400},
+        {&TextTheme::bodySmall, 12, 400},
+        {&TextTheme::labelLarge, 14, QFont::Medium},
+        {&TextTheme::labelMedium, 12, 500},
         {&TextTheme::labelSmall, 11, 500},
     };
     ASSERT_EQ(std::size(rows), TextTheme::styles().size());
@@ -337,6 +337,19 @@ TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {
 
     switcher.setDark(false);
     EXPECT_FALSE(switcher.isAnimating()) << "no change, no animation";
+}
+
+TEST(ThemeSwitcher, AChangeBackDuringAnAnimationEndsOnTheThemeAskedLast) {
+    ThemeSwitcher switcher(material());
+    switcher.setDark(false);
+    QSignalSpy applied(&switcher, &ThemeSwitcher::themeApplied);
+    switcher.setDark(true);
+    switcher.setDark(false);
+    EXPECT_TRUE(switcher.isAnimating());
+    switcher.finishAnimation();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), ColorScheme::light().surface);
+    ASSERT_EQ(applied.count(), 1);
+    EXPECT_EQ(applied.takeFirst().at(0).toBool(), false);
 }
 
 TEST(ThemeSwitcher, WithoutAnimationEveryChangeIsImmediate) {

@@ -1,0 +1,389 @@
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "main.h"
+#include "schedule_repo.h"
+#include "ui/bottom_sheet.h"
+#include "ui/schedule_view.h"
+#include "ui/sliding_tabs.h"
+#include "ui/timer_view.h"
+#include "window_service.h"
+
+namespace {
+
+// Records what the page asks of the window.
+class RecordingWindowService final : public WindowService {
+public:
+    struct Call {
+        QString what;
+        int a = 0;
+        int b = 0;
+        bool operator==(const Call&) const = default;
+    };
+
+    Pending<Done> ensureInitialized() override { return Pending<Done>::ready(Done{}); }
+    Pending<Done> setSize(int width, int height) override {
+        calls.push_back({QStringLiteral("size"), width, height});
+        return Pending<Done>::ready(Done{});
+    }
+    Pending<Done> setAlwaysOnTop(bool alwaysOnTop) override {
+        calls.push_back({QStringLiteral("onTop"), alwaysOnTop ? 1 : 0, 0});
+        return Pending<Done>::ready(Done{});
+    }
+
+    std::vector<Call> calls;
+};
+
+const char* const weeklyFile = R"({
+    "default": "Weekly",
+    "schedules": [
+        {"title": "Weekly", "timers": [{"name": "Opening", "minutes": 5, "seconds": 0},
+                                        {"name": "Updates", "minutes": 12, "seconds": 30}]},
+        {"title": "Day", "timers": [{"name": "Stand-up", "minutes": 15, "seconds": 0}]}
+    ]
+})";
+
+// Turns the event loop until `done` holds; a pending result completes within a few turns.
+template <typename Predicate> bool settle(Predicate done) {
+    for (int turn = 0; turn < 200 && !done(); ++turn) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+} // namespace
+
+class HomePageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void showsTheSpinnerThenTheDefaultSchedule();
+    void damagedFileShowsTheErrorAndTheRestStillWorks();
+    void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
+    void keysDriveTheLiveScheduleWithoutAClick();
+    void addButtonAppendsASegment();
+    void newScheduleClearsAfterYesOnly();
+    void saveThenLoadThroughTheDialogs();
+    void resetAsksFirst();
+    void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
+
+private:
+    void writeFile(const QByteArray& bytes);
+    void openPage();
+    QDialog* dialog(const char* name);
+    void chooseMenuEntry(const char* name);
+    void click(QWidget* parent, const char* name);
+    QWidget* widget(const char* name) { return _page->findChild<QWidget*>(QLatin1String(name)); }
+
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::unique_ptr<ScheduleRepo> _repo;
+    ManualClock _clock;
+    RecordingWindowService _window;
+    std::unique_ptr<QWidget> _top;
+    MyHomePage* _page = nullptr;
+};
+
+void HomePageTest::init() {
+    _dir = std::make_unique<QTemporaryDir>();
+    _repo = std::make_unique<ScheduleRepo>([path = _dir->path()] { return Result<QString>(path); },
+                                           _clock);
+    _window.calls.clear();
+}
+
+void HomePageTest::cleanup() {
+    _top.reset();
+    _page = nullptr;
+    settle([] { return false; });
+    _repo.reset();
+    _dir.reset();
+}
+
+void HomePageTest::writeFile(const QByteArray& bytes) {
+    QFile file(_dir->filePath(ScheduleRepo::fileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+void HomePageTest::openPage() {
+    _top = std::make_unique<QWidget>();
+    _top->resize(400, 720);
+    auto* layout = new QVBoxLayout(_top.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get());
+    _page->tabSelector().setDuration(0);
+    layout->addWidget(_page);
+    _top->show();
+    _top->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(_top.get()));
+}
+
+QDialog* HomePageTest::dialog(const char* name) {
+    QDialog* found = nullptr;
+    settle([&] { return (found = _page->findChild<QDialog*>(QLatin1String(name))) != nullptr; });
+    return found;
+}
+
+void HomePageTest::click(QWidget* parent, const char* name) {
+    auto* button = parent->findChild<QPushButton*>(QLatin1String(name));
+    QVERIFY2(button != nullptr, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void HomePageTest::chooseMenuEntry(const char* name) {
+    click(_page, "menuButton");
+    auto* menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"));
+    QVERIFY(menu != nullptr);
+    const QStringList entries = [&] {
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return texts;
+    }();
+    QCOMPARE(entries,
+             (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-", "About"}));
+    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    QVERIFY(action != nullptr);
+    menu->hide();
+    action->trigger();
+}
+
+void HomePageTest::showsTheSpinnerThenTheDefaultSchedule() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(widget("loadingSpinner")->isVisible());
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(!widget("loadingSpinner")->isVisible());
+    QCOMPARE(_page->schedule().title(), std::string("Weekly"));
+    auto* list = _page->findChild<ScheduleView*>();
+    QVERIFY(list != nullptr && list->isVisible());
+    QCOMPARE(list->rowCount(), 2);
+}
+
+void HomePageTest::damagedFileShowsTheErrorAndTheRestStillWorks() {
+    writeFile("{\"schedules\": [");
+    openPage();
+    auto* error = _page->findChild<QLabel*>(QStringLiteral("loadError"));
+    QVERIFY(settle([&] { return error->isVisible(); }));
+    QVERIFY(error->text().startsWith(QStringLiteral("ERROR: ")));
+    QVERIFY(error->text().contains(ScheduleRepo::fileName));
+
+    // The keys and compact mode still work on the page's own empty schedule.
+    QTest::keyClick(_page, Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    click(_page, "addButton");
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->dismiss();
+    _page->toggleSize();
+    QVERIFY(_page->findChild<TimerView*>(QStringLiteral("timerView"))->isVisible());
+    QCOMPARE(_window.calls.size(), 2U);
+}
+
+void HomePageTest::tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    TabSelector& tabs = _page->tabSelector();
+    tabs.setDuration(300);
+    auto* title = _page->findChild<QLabel*>(QStringLiteral("appBarTitle"));
+    QWidget* add = widget("addButton");
+    auto* tabBar = _page->findChild<QTabBar*>(QStringLiteral("tabBar"));
+    QCOMPARE(title->text(), QStringLiteral("Schedule"));
+    QVERIFY(add->isVisible());
+
+    tabBar->setCurrentIndex(1);
+    QVERIFY(tabs.isChanging());
+    QVERIFY(!add->isVisible());
+    QCOMPARE(title->text(), QStringLiteral("Schedule")); // still animating
+    tabs.finish();
+    QCOMPARE(title->text(), QStringLiteral("Timer"));
+    QVERIFY(!add->isVisible());
+
+    // Control+A does nothing away from the Schedule tab.
+    QTest::keyClick(_page, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(_top->findChild<BottomSheet*>() == nullptr);
+
+    tabBar->setCurrentIndex(0);
+    QVERIFY(!add->isVisible());
+    tabs.finish();
+    QVERIFY(add->isVisible());
+    QCOMPARE(title->text(), QStringLiteral("Schedule"));
+}
+
+void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr && (focused == _page || _page->isAncestorOf(focused)));
+
+    QTest::keyClick(focused, Qt::Key_Return);
+    QVERIFY(_page->schedule().running());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!_page->schedule().running()); // paused on the last segment
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    // Space typed into the editor stays there.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    sheet->dismiss();
+}
+
+void HomePageTest::addButtonAppendsASegment() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    click(_page, "addButton");
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Wrap-up"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
+    click(sheet, "submitButton");
+    QCOMPARE(_page->schedule().timers().size(), 3U);
+    QCOMPARE(_page->schedule().timers().back()->name(), std::string("Wrap-up"));
+    QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 3);
+}
+
+void HomePageTest::newScheduleClearsAfterYesOnly() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->schedule().start();
+
+    chooseMenuEntry("newScheduleAction");
+    QDialog* confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
+             QStringLiteral("Create new schedule?"));
+    click(confirm, "noButton");
+    settle([&] { return _page->findChild<QDialog*>(QStringLiteral("confirmDialog")) == nullptr; });
+    QCOMPARE(_page->schedule().timers().size(), 2U);
+
+    chooseMenuEntry("newScheduleAction");
+    click(dialog("confirmDialog"), "yesButton");
+    QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().title(), std::string("Weekly"));
+    QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 0);
+}
+
+void HomePageTest::saveThenLoadThroughTheDialogs() {
+    openPage();
+    QVERIFY(settle([&] { return widget("tabPages")->isVisible(); }));
+    _page->schedule().timers().push_back(std::make_shared<Timer>("Opening", 5, 0, _clock));
+
+    // An empty title proposes nothing.
+    chooseMenuEntry("saveScheduleAction");
+    QDialog* save = dialog("saveScheduleDialog");
+    QVERIFY(save != nullptr);
+    auto* field = save->findChild<QLineEdit*>(QStringLiteral("titleField"));
+    QCOMPARE(field->text(), QString());
+    field->setText(QStringLiteral("Week"));
+    click(save, "saveButton");
+    QVERIFY(settle([&] { return QFile::exists(_dir->filePath(ScheduleRepo::fileName)); }));
+    QCOMPARE(_page->schedule().title(), std::string("Week"));
+
+    {
+        // The save replaces the file whole, so once it is there it holds the schedule.
+        QFile file(_dir->filePath(ScheduleRepo::fileName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("\"title\": \"Week\""));
+    }
+
+    // Another file, then Load one of its schedules by title.
+    writeFile(weeklyFile);
+    chooseMenuEntry("loadScheduleAction");
+    QDialog* load = dialog("loadScheduleDialog");
+    QVERIFY(load != nullptr);
+    auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
+    QVERIFY(settle([&] { return titles->count() == 2; }));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      titles->visualItemRect(titles->item(1)).center());
+    QVERIFY(settle([&] {
+        return !_page->schedule().timers().empty() &&
+               _page->schedule().timers().front()->name() == "Stand-up";
+    }));
+    QCOMPARE(_page->schedule().timers().size(), 1U);
+    QCOMPARE(_page->schedule().title(), std::string("Week")); // only Save changes the title
+
+    chooseMenuEntry("saveScheduleAction");
+    save = dialog("saveScheduleDialog");
+    QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("titleField"))->text(),
+             QStringLiteral("Week"));
+    click(save, "cancelButton");
+}
+
+void HomePageTest::resetAsksFirst() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    Schedule& schedule = _page->schedule();
+    schedule.start();
+    _clock.advance(std::chrono::seconds(20));
+    schedule.advance();
+    click(_page, "resetButton");
+    QDialog* confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
+             QStringLiteral("Reset current schedule?"));
+    click(confirm, "yesButton");
+    QVERIFY(settle([&] { return schedule.currentIndex() == 0; }));
+    QCOMPARE(schedule.stopwatch().elapsed(), Duration{0});
+    QVERIFY(schedule.running());
+}
+
+void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(2);
+
+    _page->toggleSize();
+    QVERIFY(_page->isCompact());
+    QVERIFY(!widget("normalLayout")->isVisible());
+    auto* compactView = widget("compactLayout")->findChild<TimerView*>();
+    QVERIFY(compactView != nullptr && compactView->isVisible());
+    // The keys still work in the compact layout.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+
+    click(compactView, "compactButton");
+    QVERIFY(!_page->isCompact());
+    QVERIFY(widget("normalLayout")->isVisible());
+    QCOMPARE(_page->tabSelector().index(), 2);
+    QCOMPARE(_page->findChild<QLabel*>(QStringLiteral("appBarTitle"))->text(),
+             QStringLiteral("Summary"));
+    using Call = RecordingWindowService::Call;
+    const std::vector<Call> expected{
+        {"size", 400, 250}, {"onTop", 1, 0}, {"size", 400, 720}, {"onTop", 0, 0}};
+    QVERIFY(_window.calls == expected);
+}
+
+QTEST_MAIN(HomePageTest)
+#include "home_page_test.moc"

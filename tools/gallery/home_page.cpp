@@ -1,0 +1,128 @@
+#include <chrono>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "actions.h"
+#include "gallery.h"
+#include "main.h"
+#include "schedule_repo.h"
+#include "ui/bottom_sheet.h"
+#include "ui/sliding_tabs.h"
+#include "ui/timer_view.h"
+#include "window_service.h"
+
+namespace {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+const char* const sampleFile = R"({
+    "default": "All hands",
+    "schedules": [{"title": "All hands", "timers": [
+        {"name": "Welcome", "minutes": 2, "seconds": 0},
+        {"name": "Opening remarks", "minutes": 5, "seconds": 0},
+        {"name": "Roadmap", "minutes": 15, "seconds": 0},
+        {"name": "Team updates", "minutes": 12, "seconds": 30},
+        {"name": "Questions", "minutes": 10, "seconds": 30}]}]
+})";
+
+class StillWindow final : public WindowService {
+public:
+    Pending<Done> ensureInitialized() override { return Pending<Done>::ready(Done{}); }
+    Pending<Done> setSize(int, int) override { return Pending<Done>::ready(Done{}); }
+    Pending<Done> setAlwaysOnTop(bool) override { return Pending<Done>::ready(Done{}); }
+};
+
+// The whole home page over a sample schedules file of its own, a minute and a half into its
+// second segment and a little behind.
+class SampleHome final : public QWidget {
+public:
+    SampleHome() {
+        QFile file(_folder.filePath(ScheduleRepo::fileName));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(sampleFile);
+        }
+        file.close();
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _page = new MyHomePage(_repo, _window, {"1.0.1", ""}, _clock, this);
+        _page->tabSelector().setDuration(0);
+        layout->addWidget(_page);
+        for (int turn = 0; turn < 100 && _page->schedule().timers().empty(); ++turn) {
+            QCoreApplication::processEvents();
+        }
+        Schedule& schedule = _page->schedule();
+        schedule.start();
+        _clock.advance(minutes(2) + seconds(40));
+        schedule.advance();
+        _clock.advance(minutes(4) + seconds(49));
+    }
+
+    MyHomePage& page() { return *_page; }
+
+    void showTab(int index) {
+        _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(index);
+        refreshTimers();
+    }
+
+    void refreshTimers() {
+        for (TimerView* view : findChildren<TimerView*>()) {
+            view->refresh();
+        }
+    }
+
+private:
+    QTemporaryDir _folder;
+    ManualClock _clock;
+    StillWindow _window;
+    ScheduleRepo _repo{[path = _folder.path()] { return Result<QString>(path); }, _clock};
+    MyHomePage* _page;
+};
+
+QWidget* homeSchedulePage() {
+    return new SampleHome;
+}
+
+QWidget* homeTimerPage() {
+    auto* home = new SampleHome;
+    home->showTab(1);
+    return home;
+}
+
+QWidget* homeSummaryPage() {
+    auto* home = new SampleHome;
+    home->showTab(2);
+    return home;
+}
+
+QWidget* homeCompactPage() {
+    auto* home = new SampleHome;
+    home->page().toggleSize();
+    home->refreshTimers();
+    return home;
+}
+
+QWidget* homeEditorPage() {
+    auto* home = new SampleHome;
+    home->resize(400, 720);
+    invokeAction(&home->page(), AddTimerIntent{});
+    if (auto* sheet = home->findChild<BottomSheet*>()) {
+        sheet->finishAnimation();
+    }
+    return home;
+}
+
+const bool registered =
+    registerGalleryPage(QStringLiteral("home_schedule"), {homeSchedulePage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_timer"), {homeTimerPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_summary"), {homeSummaryPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_compact"), {homeCompactPage, {400, 250}}) &&
+    registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}});
+
+} // namespace

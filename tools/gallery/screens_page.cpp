@@ -1,0 +1,80 @@
+#include <chrono>
+#include <memory>
+
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "gallery.h"
+#include "schedule.h"
+#include "stopwatch.h"
+#include "ui/schedule_view.h"
+#include "ui/summary_view.h"
+#include "ui/timer_view.h"
+
+namespace {
+
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+// A sample schedule on a clock of its own, in its second segment with eleven seconds left,
+// owned by the page that shows it.
+class SampleSchedule final : public QWidget {
+public:
+    SampleSchedule()
+        : _schedule(_clock) {
+        for (const auto& [name, m, s] : {std::tuple{"Welcome", 2, 0},
+                                         {"Opening remarks", 5, 0},
+                                         {"Roadmap", 15, 0},
+                                         {"Questions", 10, 30}}) {
+            _schedule.timers().push_back(std::make_shared<Timer>(name, m, s, _clock));
+        }
+        _schedule.setTitle("All hands");
+        _schedule.start();
+        _clock.advance(minutes(2) + seconds(40));
+        _schedule.advance();
+        _clock.advance(minutes(4) + seconds(49));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+    Schedule& schedule() { return _schedule; }
+    const Clock& clock() const { return _clock; }
+    void show(QWidget* screen) { layout()->addWidget(screen); }
+
+private:
+    ManualClock _clock;
+    Schedule _schedule;
+};
+
+QWidget* timerViewPage() {
+    auto* page = new SampleSchedule;
+    auto* view = new TimerView(
+        page->schedule(), [] {}, page);
+    page->show(view);
+    view->refresh();
+    return page;
+}
+
+QWidget* compactTimerViewPage() {
+    return timerViewPage();
+}
+
+QWidget* scheduleViewPage() {
+    auto* page = new SampleSchedule;
+    page->show(new ScheduleView(page->schedule(), page->clock(), page));
+    return page;
+}
+
+QWidget* summaryViewPage() {
+    auto* page = new SampleSchedule;
+    page->show(new SummaryView(page->schedule(), page));
+    return page;
+}
+
+const bool registered =
+    registerGalleryPage(QStringLiteral("timer_view"), {timerViewPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("timer_view_compact"), {compactTimerViewPage, {400, 250}}) &&
+    registerGalleryPage(QStringLiteral("schedule_view"), {scheduleViewPage, {400, 600}}) &&
+    registerGalleryPage(QStringLiteral("summary_view"), {summaryViewPage, {400, 600}});
+
+} // namespace
