@@ -37,7 +37,11 @@ void showApp(vantrel::AppHost* host, const std::shared_ptr<ChannelWindowService>
     auto* app = new MyApp(
         AppServices{
             .windowService = *windowService,
-            .applicationSupportFolder = [host] { return host->applicationSupportFolder(); },
+            // Asked once: the folder does not change while the program runs, and the answer
+            // must not depend on the engine, which may be gone before a last queued file
+            // operation runs.
+            .applicationSupportFolder =
+                [folder = host->applicationSupportFolder()] { return Result<QString>(folder); },
             .packageInfo = std::move(packageInfo),
         },
         view);

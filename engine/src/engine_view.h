@@ -9,8 +9,9 @@ namespace vantrel::engine {
 
 // The widget the application draws into. Every child widget is kept filling it, and it tells when
 // a frame has been drawn. A frame needs the application's root: a view without a child widget
-// draws none, so the first frame is never blank. While the view's window is hidden a frame is
-// rendered offscreen; once it is shown, each paint of the window is a frame.
+// draws none, so the first frame is never blank. While the view's window is hidden, the frame is
+// the root in place, which the window's first paint draws whole; once the window is shown, each
+// of its paints is a frame.
 class EngineView final : public QWidget {
 public:
     explicit EngineView(QSize size);

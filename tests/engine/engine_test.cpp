@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
-#include <QImage>
 #include <QLabel>
 #include <QStandardPaths>
 #include <QWidget>
@@ -143,16 +142,6 @@ struct FrameCounter {
     }
 };
 
-// Counts the paint events a widget receives.
-struct PaintCounter : QObject {
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-    int paints = 0;
-};
-
 TEST(Frames, NoneIsDrawnBeforeTheApplicationsRootIsInTheView) {
     const Controller controller = start({.entryPoint = "no_root_main"});
     ASSERT_NE(controller, nullptr);
@@ -163,17 +152,15 @@ TEST(Frames, NoneIsDrawnBeforeTheApplicationsRootIsInTheView) {
     settle();
     EXPECT_EQ(counter.frames, 0) << "a blank view is no frame";
 
-    // The root is painted in the frame that the callback follows, though nothing is shown yet.
+    // The frame is the root in place, filling the view, ready for the window's first paint.
     QWidget* root = TestApp::get().showRoot();
-    PaintCounter rootPaints(root);
-    int rootPaintsAtFrame = 0;
+    QRect rootAtFrame;
     counter.onFrame = [&] {
-        rootPaintsAtFrame = rootPaints.paints;
+        rootAtFrame = root->geometry();
     };
     ASSERT_TRUE(waitUntil([&] { return counter.frames == 1; }));
-    EXPECT_GE(rootPaintsAtFrame, 1);
+    EXPECT_EQ(rootAtFrame, viewOf(controller)->rect()) << "the root fills the view";
     EXPECT_FALSE(viewOf(controller)->isVisible());
-    EXPECT_EQ(root->geometry(), viewOf(controller)->rect()) << "the root fills the view";
 
     VtViewControllerForceRedraw(controller.get());
     settle();

@@ -101,9 +101,11 @@ VANTREL_ENGINE_EXPORT bool VtViewControllerHandleTopLevelEvent(VtViewControllerR
 
 // Calls `callback(context)` once, after the next frame has been drawn, on the GUI thread. A frame
 // is drawn only once the application's root widget is in the view, so the first frame is never
-// blank; while the view's window is hidden, frames are drawn offscreen. A callback set after a
-// frame waits for the next one (VtViewControllerForceRedraw brings it about). Setting a callback
-// replaces one that has not run yet.
+// blank. Nothing can be painted into a hidden window: while the view's window is hidden, the frame
+// is the root in place, laid out to fill the view, and the window's first paint draws it whole
+// once it is shown. A callback set after a frame waits for the next one
+// (VtViewControllerForceRedraw brings it about). Setting a callback replaces one that has not run
+// yet.
 typedef void (*VtNextFrameCallback)(void* context);
 VANTREL_ENGINE_EXPORT void
 VtEngineSetNextFrameCallback(VtEngineRef engine, VtNextFrameCallback callback, void* context);

@@ -1,0 +1,49 @@
+// The application's root shown straight in a Qt window, without the engine and its host: with
+// bare_window and the program itself, it splits the start-up time between Qt, the application's
+// interface and the engine.
+
+#include <QApplication>
+#include <QLocale>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "icons.h"
+#include "main.h"
+#include "window_service.h"
+
+namespace {
+
+class ReadyWindowService final : public WindowService {
+public:
+    Pending<Done> ensureInitialized() override { return Pending<Done>::ready(Done{}); }
+    Pending<Done> setSize(int, int) override { return Pending<Done>::ready(Done{}); }
+    Pending<Done> setAlwaysOnTop(bool) override { return Pending<Done>::ready(Done{}); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    loadIconFont();
+    ReadyWindowService windowService;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Direct"));
+    window.move(10, 10);
+    window.resize(400, 720);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MyApp(
+        AppServices{
+            .windowService = windowService,
+            .applicationSupportFolder =
+                [] {
+                    return Result<QString>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) +
+                                           QStringLiteral("/Brellix/vantrel"));
+                },
+            .packageInfo = {"1.0.1", ""},
+        },
+        &window));
+    window.show();
+    return QApplication::exec();
+}
