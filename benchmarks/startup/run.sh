@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process figures of Vantrel beside a bare Qt Widgets window, for docs/benchmarks.md: the
 # time from starting the process to its first frame on the screen and the resident memory after
-# start (startup_probe), and the processor time taken while a schedule runs (cpu_probe).
+# start (startup_probe, which also runs the application's root without the engine), and the processor time taken while a schedule runs (cpu_probe).
 # Not a test: nothing here passes or fails.
 #
 #   benchmarks/startup/run.sh [RUNS] [CPU_SECONDS] [BUILD_DIR]
@@ -12,7 +12,7 @@ cpu_seconds=${2:-60}
 build=${3:-build/startup-bench}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target vantrel app bare_window startup_probe cpu_probe
+cmake --build "$build" --target vantrel app bare_window direct_app startup_probe cpu_probe
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -36,8 +36,11 @@ xvfb_pid=$!
 while [ ! -s "$work/display" ]; do sleep 0.05; done
 export DISPLAY=":$(cat "$work/display")"
 
+# bare_window is the floor; direct_app shows the application's root in a plain Qt window, without
+# the engine and the host, so that the difference to vantrel is what they cost.
 echo "== Start-up and memory: $runs interleaved runs each, medians; ratios to the bare window"
-"$build/bin/startup_probe" "$runs" "$PWD/$build/bin/bare_window" "$work/prefix/bin/vantrel"
+"$build/bin/startup_probe" "$runs" "$PWD/$build/bin/bare_window" "$PWD/$build/bin/direct_app" \
+    "$work/prefix/bin/vantrel"
 echo
 echo "== Processor time while a schedule runs on the Timer tab, over $cpu_seconds s"
 "$build/bin/cpu_probe" "$cpu_seconds" "$work/prefix/bin/vantrel"
