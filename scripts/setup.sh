@@ -10,7 +10,7 @@ packages=(
     clang-format
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth xdotool x11-utils imagemagick hyperfine time
-    libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine
+    libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine twm
     mingw-w64 wine wine64
 )
 

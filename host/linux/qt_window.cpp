@@ -54,8 +54,8 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
     _window->winId();
     ApplyTitleBarTheme(_window);
     TitleBarTheme::instance().onChange(_window, [window = _window] { ApplyTitleBarTheme(window); });
-    const QSize frame = _window->frameGeometry().size() - _window->geometry().size();
-    _window->resize(QSize(size.width, size.height) - frame);
+    _outerSize = QSize(size.width, size.height);
+    FitOuterSize(_window);
 
     return OnCreated();
 }
@@ -99,6 +99,20 @@ void QtWindow::EmbedChild(QWidget* child) {
     child->setFocus(Qt::OtherFocusReason);
 }
 
+void QtWindow::FitOuterSize(QWidget* window) {
+    if (!_outerSize) {
+        return;
+    }
+    // A window manager tells the frame only once it has taken the window in; until then (and
+    // without one) the frame is the window.
+    const QSize frame = window->frameGeometry().size() - window->geometry().size();
+    _fittedSize = *_outerSize - frame;
+    window->resize(_fittedSize);
+    if (frame.width() > 0 || frame.height() > 0) {
+        _outerSize.reset();
+    }
+}
+
 QRect QtWindow::ClientBounds() const {
     if (_window == nullptr) {
         return {};
@@ -117,6 +131,10 @@ bool QtWindow::HandleEvent(QWidget* window, QEvent* event) {
         if (_child) {
             _child->setGeometry(window->rect());
         }
+        if (window->size() != _fittedSize) {
+            // Sized by someone else (the user, the window service): that size stands.
+            _outerSize.reset();
+        }
         break;
     case QEvent::WindowActivate:
     case QEvent::WindowDeactivate:
@@ -127,6 +145,10 @@ bool QtWindow::HandleEvent(QWidget* window, QEvent* event) {
                 _child->setFocus(Qt::ActiveWindowFocusReason);
             }
         }
+        break;
+    case QEvent::Move:
+        // Where a window manager frames the window, its frame is known from the first move on.
+        FitOuterSize(window);
         break;
     case QEvent::WinIdChange:
         // A new native window (changing some window flags makes one) has no title bar look yet.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include "engine_project.h"
@@ -53,8 +56,13 @@ protected:
 private:
     class Frame;
     void WindowDestroyed();
+    // Sizes the window so that its outer size, frame included, is the one Open was given.
+    void FitOuterSize(QWidget* window);
 
     bool _quitWhenClosed = false;
+    // The outer size to reach, until the frame around the window is known.
+    std::optional<QSize> _outerSize;
+    QSize _fittedSize;
     Frame* _window = nullptr;
     QPointer<QWidget> _child;
 };

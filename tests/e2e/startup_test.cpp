@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -122,6 +124,55 @@ TEST(Startup, ArgumentsReachTheApplicationCodeAsUtf8InTheirPositions) {
         expected += "argument [" + hex(argument) + "]\n";
     }
     EXPECT_EQ(program.standardOutput().toStdString(), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Where a window manager puts a frame around the window, the size the program asks for is the
+// outer one, frame included, and so is the place.
+TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
+    TestSession session(/*withSessionBus=*/true);
+    QProcess windowManager;
+    windowManager.setProcessEnvironment(session.environment());
+    windowManager.setStandardErrorFile(QProcess::nullDevice());
+    windowManager.start(QStringLiteral("twm"), {});
+    if (!windowManager.waitForStarted(5000)) {
+        GTEST_SKIP() << "no window manager (twm) to run";
+    }
+    X11Probe& x11 = session.x11();
+
+    Program program(session, installedProgram());
+    const std::uint32_t window = program.waitForWindow();
+    ASSERT_NE(window, 0u);
+    const std::uint32_t frame = x11.frameOf(window);
+    ASSERT_NE(frame, window) << "the window manager did not frame the window";
+    EXPECT_TRUE(waitUntil([&] {
+        return x11.geometry(frame) == ScreenRect{10, 10, 400, 720};
+    })) << "frame at "
+        << x11.geometry(frame).x << ", " << x11.geometry(frame).y << ", "
+        << x11.geometry(frame).width << " x " << x11.geometry(frame).height;
+    EXPECT_LT(x11.geometry(window).height, 720) << "the client area is the rest";
+
+    // Compact mode sets the outer size too.
+    Accessibility a11y(session, QStringLiteral("vantrel"));
+    ASSERT_TRUE(a11y.ready());
+    for (const QString& control : {QStringLiteral("Timer"), QStringLiteral("Compact mode")}) {
+        const auto node = a11y.waitFor(control);
+        ASSERT_TRUE(node.has_value()) << control.toStdString();
+        click(session, a11y.settledExtents(*node));
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        const auto windows = x11.viewableWindows("Vantrel");
+        return windows.size() == 1 &&
+               x11.geometry(x11.frameOf(windows.front())) == ScreenRect{10, 10, 400, 250};
+    }));
+
+    x11.requestClose(x11.viewableWindows("Vantrel").front());
+    EXPECT_EQ(program.waitForExit(), 0);
+    windowManager.terminate();
+    windowManager.waitForFinished(3000);
 }
 
 } // namespace

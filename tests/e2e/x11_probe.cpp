@@ -53,21 +53,34 @@ const std::vector<std::uint32_t>& X11Probe::maps() {
 
 std::vector<std::uint32_t> X11Probe::viewableWindows(const std::string& title) {
     std::vector<std::uint32_t> found;
+    collectViewable(_root, title, 0, found);
+    return found;
+}
+
+void X11Probe::collectViewable(std::uint32_t parent, const std::string& title, int depth,
+                               std::vector<std::uint32_t>& found) {
+    // A program's window is a child of the root, or of the frame a window manager made for it.
+    if (depth > 2) {
+        return;
+    }
     Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(_connection, xcb_query_tree(_connection, _root), nullptr));
+        xcb_query_tree_reply(_connection, xcb_query_tree(_connection, parent), nullptr));
     if (!tree) {
-        return found;
+        return;
     }
     const xcb_window_t* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
             _connection, xcb_get_window_attributes(_connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
-            this->title(children[i]) == title) {
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            continue;
+        }
+        if (this->title(children[i]) == title) {
             found.push_back(children[i]);
+        } else {
+            collectViewable(children[i], title, depth + 1, found);
         }
     }
-    return found;
 }
 
 std::uint32_t X11Probe::atom(const std::string& name) {
@@ -133,7 +146,22 @@ ScreenRect X11Probe::geometry(std::uint32_t window) {
     if (!geometry || !origin) {
         return {};
     }
-    return ScreenRect{origin->dst_x, origin->dst_y, geometry->width, geometry->height};
+    // The outer box: X gives the inside of a window's border (window managers draw frames with
+    // one).
+    const int border = geometry->border_width;
+    return ScreenRect{origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                      geometry->height + 2 * border};
+}
+
+std::uint32_t X11Probe::frameOf(std::uint32_t window) {
+    for (;;) {
+        Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(_connection, xcb_query_tree(_connection, window), nullptr));
+        if (!tree || tree->parent == _root || tree->parent == XCB_WINDOW_NONE) {
+            return window;
+        }
+        window = tree->parent;
+    }
 }
 
 std::vector<std::uint32_t> X11Probe::pixels(const ScreenRect& area) {

@@ -36,7 +36,11 @@ public:
     std::optional<std::string> textProperty(std::uint32_t window, const std::string& property);
     // The names of the atoms in an ATOM-typed property (e.g. _NET_WM_STATE).
     std::vector<std::string> atomProperty(std::uint32_t window, const std::string& property);
+    // The window's outer box on the screen, its border included.
     ScreenRect geometry(std::uint32_t window);
+    // The top-level window that holds `window`: the frame a window manager put around it, or the
+    // window itself.
+    std::uint32_t frameOf(std::uint32_t window);
     // The screen's pixels (0xRRGGBB) in `area`, row by row.
     std::vector<std::uint32_t> pixels(const ScreenRect& area);
     // Asks the window's owner to close it, as a window manager's close button does.
@@ -46,6 +50,8 @@ private:
     std::uint32_t atom(const std::string& name);
     std::string atomName(std::uint32_t atom);
     void drainEvents();
+    void collectViewable(std::uint32_t parent, const std::string& title, int depth,
+                         std::vector<std::uint32_t>& found);
 
     xcb_connection_t* _connection = nullptr;
     std::uint32_t _root = 0;
