@@ -64,21 +64,6 @@ int mappedLibraries(pid_t pid) {
     return static_cast<int>(files.size());
 }
 
-bool rowsAllChanged(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
-                    int width) {
-    if (now.size() != before.size() || now.empty()) {
-        return false;
-    }
-    for (std::size_t row = 0; row < now.size(); row += static_cast<std::size_t>(width)) {
-        if (std::equal(now.begin() + static_cast<std::ptrdiff_t>(row),
-                       now.begin() + static_cast<std::ptrdiff_t>(row + width),
-                       before.begin() + static_cast<std::ptrdiff_t>(row))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -103,7 +88,7 @@ Run measure(X11Probe& x11, const std::string& program) {
             mapped = true;
             run.mapMs = msSince(start);
         }
-        if (mapped && rowsAllChanged(x11.pixels(area), before, area.width)) {
+        if (mapped && fullyPainted(x11.pixels(area), before, area.width)) {
             run.firstFrameMs = msSince(start);
             break;
         }

@@ -14,22 +14,6 @@ namespace {
 
 constexpr ScreenRect windowPlace{10, 10, 400, 720};
 
-// True when no row of `now` still shows what the screen showed there before the window came.
-bool fullyPainted(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
-                  int width) {
-    if (now.size() != before.size() || now.empty()) {
-        return false;
-    }
-    for (std::size_t row = 0; row < now.size(); row += static_cast<std::size_t>(width)) {
-        if (std::equal(now.begin() + static_cast<std::ptrdiff_t>(row),
-                       now.begin() + static_cast<std::ptrdiff_t>(row + width),
-                       before.begin() + static_cast<std::ptrdiff_t>(row))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool uniform(const std::vector<std::uint32_t>& pixels) {
     return std::all_of(pixels.begin(), pixels.end(),
                        [&](std::uint32_t pixel) { return pixel == pixels.front(); });

@@ -1,5 +1,6 @@
 #include "x11_probe.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -198,4 +199,19 @@ void X11Probe::requestClose(std::uint32_t window) {
     xcb_send_event(_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(_connection);
+}
+
+bool fullyPainted(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
+                  int width) {
+    if (now.size() != before.size() || now.empty()) {
+        return false;
+    }
+    for (std::size_t row = 0; row < now.size(); row += static_cast<std::size_t>(width)) {
+        if (std::equal(now.begin() + static_cast<std::ptrdiff_t>(row),
+                       now.begin() + static_cast<std::ptrdiff_t>(row + width),
+                       before.begin() + static_cast<std::ptrdiff_t>(row))) {
+            return false;
+        }
+    }
+    return true;
 }

@@ -17,6 +17,11 @@ struct ScreenRect {
     bool operator==(const ScreenRect&) const = default;
 };
 
+// True when no row of `now` (pixels of an area `width` wide) still shows what `before` showed
+// there: the window has painted all of the area.
+bool fullyPainted(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
+                  int width);
+
 // Looks at an X display from outside, as a user's screen would show it: which windows are mapped,
 // where, with which properties, and what their pixels are. Also asks windows to close.
 class X11Probe final {
