@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -460,6 +461,64 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(valueOf(next.getScheduleNames()), Names{"Old"});
     EXPECT_TRUE(valueOf(next.saveSchedule(schedule("Later"))));
     EXPECT_EQ(valueOf(next.getScheduleNames()), (Names{"Old", "Later"}));
+}
+
+// Run by the test below in a child process, which is killed as its save renames the new file
+// into place.
+TEST(ScheduleRepoChild, DISABLED_SavesIntoTheFolderItIsGiven) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    Schedule schedule;
+    schedule.setTitle("Killed");
+    await(child.saveSchedule(schedule));
+}
+
+TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) {
+        GTEST_SKIP() << "strace is needed to kill a save at its rename";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QByteArray before = readFile();
+    const QStringList leftoverPattern{"Schedules.json.??????"};
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    for (int run = 0; run < 3; ++run) {
+        child.start("strace",
+                    {"-f", "-qq", "-o", "/dev/null", "-e",
+                     "inject=rename,renameat,renameat2:signal=KILL",
+                     QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=ScheduleRepoChild.DISABLED_SavesIntoTheFolderItIsGiven",
+                     "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForFinished(-1));
+    }
+    const QStringList leftovers = QDir(folder).entryList(leftoverPattern, QDir::Files);
+    ASSERT_EQ(leftovers.size(), 3) << leftovers.join(' ').toStdString();
+    EXPECT_EQ(readFile(), before);
+
+    // A leftover this fresh may be the file of a save still writing: it stays.
+    for (const QString& name : leftovers) {
+        QFile aged(folder + "/" + name);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-61),
+                                     QFileDevice::FileModificationTime));
+    }
+    QFile writing(folder + "/Schedules.json.Wr1tes");
+    ASSERT_TRUE(writing.open(QIODevice::WriteOnly));
+    writing.close();
+    QFile unrelated(folder + "/Schedules.json.bak");
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(unrelated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+    unrelated.close();
+
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Good", "c"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Schedules.json", "Schedules.json.Wr1tes", "Schedules.json.bak"}));
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Good"}));
 }
 
 TEST(ScheduleRepoInstanceTest, IsOneRepositoryOverTheApplicationSupportFolder) {
