@@ -317,6 +317,53 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
     return root;
 }
 
+std::optional<std::size_t> jsonValueOffset(std::string_view text,
+                                           const std::vector<JsonStep>& path) {
+    std::size_t at = 0;
+    for (const JsonStep& step : path) {
+        JsonReader reader(text, at);
+        std::optional<std::size_t> found;
+        Json skipped;
+        if (step.member.empty()) {
+            if (!reader.skip('[') || reader.skip(']')) {
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < step.index; ++i) {
+                if (!reader.value(skipped) || !reader.skip(',')) {
+                    return std::nullopt;
+                }
+            }
+            found = reader.offset();
+        } else {
+            if (!reader.skip('{') || reader.skip('}')) {
+                return std::nullopt;
+            }
+            do {
+                std::string key;
+                if (!reader.string(key) || !reader.skip(':')) {
+                    return std::nullopt;
+                }
+                if (key == step.member) {
+                    found = reader.offset();
+                }
+                if (!reader.value(skipped)) {
+                    return std::nullopt;
+                }
+            } while (reader.skip(','));
+        }
+        if (!found) {
+            return std::nullopt;
+        }
+        at = *found;
+    }
+    return JsonReader(text, at).offset();
+}
+
+std::size_t JsonReader::offset() {
+    skipSpace();
+    return _at;
+}
+
 char JsonReader::peek() {
     skipSpace();
     return _at < _text.size() ? _text[_at] : '\0';

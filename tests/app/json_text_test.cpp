@@ -194,7 +194,8 @@ TEST(JsonTextTest, ReadsNumbersBeyondTheRangeOfADouble) {
         "timers": [{"name": "", "minutes": 1e400, "seconds": 0}]}]})");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message,
-              "at schedules[0].timers[0].minutes: the number is out of the signed 64-bit range");
+              "line 2, column 44: at schedules[0].timers[0].minutes: the number is out of the "
+              "signed 64-bit range");
 }
 
 TEST(JsonTextTest, HoldsNumbersAsNlohmannDoes) {

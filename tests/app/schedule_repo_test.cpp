@@ -382,14 +382,15 @@ const DamagedCase damagedCases[] = {
     {"NotUtf8", "{\"default\": \"Caf\xE9\", \"schedules\": []}",
      "line 1, column 17: the byte 0xE9 does not begin a valid UTF-8 sequence; the file must be "
      "UTF-8 text"},
-    {"TopLevelArray", "[]", "at the top level: expected an object, found an array"},
+    {"TopLevelArray", "[]",
+     "line 1, column 1: at the top level: expected an object, found an array"},
     {"WrongShape",
      R"({"default": "A", "schedules": [{"title": "A", "timers": []},
         {"title": "B", "timers": [{"name": "x", "minutes": 5.0, "seconds": 0}]}]})",
-     "at schedules[1].timers[0].minutes: expected an integer without fraction or exponent, found "
-     "the number 5.0"},
+     "line 2, column 60: at schedules[1].timers[0].minutes: expected an integer without fraction "
+     "or exponent, found the number 5.0"},
     {"NoSchedules", R"({"default": "A"})",
-     R"(at the top level: the member "schedules" is missing)"},
+     R"(line 1, column 1: at the top level: the member "schedules" is missing)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoDamagedTest, testing::ValuesIn(damagedCases),
