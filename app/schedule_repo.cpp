@@ -272,7 +272,18 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     if (!output.open(QIODevice::WriteOnly)) {
         return Error{name + " cannot be written: " + output.errorString().toStdString()};
     }
-    if (output.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    // A disk that fills up takes part of a write without a word; only the next write says why,
+    // so the rest is written until all is written or the system tells what went wrong. Flushed
+    // before the commit too, which would lose the system's reason.
+    const auto size = static_cast<qint64>(text.size());
+    for (qint64 written = 0; written < size;) {
+        const qint64 step = output.write(text.data() + written, size - written);
+        if (step <= 0) {
+            return Error{name + " cannot be written: " + output.errorString().toStdString()};
+        }
+        written += step;
+    }
+    if (!output.flush()) {
         return Error{name + " cannot be written: " + output.errorString().toStdString()};
     }
     if (_beforeCommit) {

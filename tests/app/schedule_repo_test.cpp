@@ -428,6 +428,37 @@ TEST_F(ScheduleRepoTest, ASaveThatFailsLeavesTheOldFile) {
               QStringList{"Schedules.json"});
 }
 
+// A disk too full for the new text: the save says so in the system's words, and the old file
+// stays. Needs a small file system of its own, which only root can mount.
+TEST_F(ScheduleRepoTest, ASaveOntoAFullDiskSaysSoAndLeavesTheOldFile) {
+    const QString disk = dir.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0) {
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here";
+    }
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute("umount", {disk}); }
+    } unmount{disk};
+    ScheduleRepo onDisk([disk] { return Result<QString>(disk); }, clock);
+    ASSERT_TRUE(valueOf(onDisk.saveSchedule(schedule("Old", "ab"))));
+    QFile small(disk + "/Schedules.json");
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray before = small.readAll();
+    small.close();
+
+    Schedule large = schedule("Large");
+    for (int i = 0; i < 2000; ++i) {
+        large.timers().push_back(std::make_shared<Timer>("segment", i, i, clock));
+    }
+    const std::string error = errorOf(onDisk.saveSchedule(large));
+    const std::string file = QDir::toNativeSeparators(disk + "/Schedules.json").toStdString();
+    EXPECT_EQ(error, file + " cannot be written: No space left on device");
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    EXPECT_EQ(small.readAll(), before);
+    EXPECT_EQ(valueOf(onDisk.getScheduleNames()), Names{"Old"});
+}
+
 // The process dies between writing the new text and putting it in place: the old file is still
 // there, whole, and the next run reads it.
 TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
