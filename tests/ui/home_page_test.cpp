@@ -80,6 +80,7 @@ private Q_SLOTS:
     void damagedFileShowsTheErrorAndTheRestStillWorks();
     void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
     void keysDriveTheLiveScheduleWithoutAClick();
+    void keysOnTheScheduleListStillDriveTheSchedule();
     void addButtonAppendsASegment();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
@@ -254,6 +255,28 @@ void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
     // Space typed into the editor stays there.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(_page->schedule().running());
+    sheet->dismiss();
+}
+
+// The list takes the arrow keys, but Space, Enter and Control+A stay the page's.
+void HomePageTest::keysOnTheScheduleListStillDriveTheSchedule() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* list = _page->findChild<ScheduleView*>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(list->currentIndex().isValid());
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().timers().front()->name(), std::string("Opening"));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
     sheet->dismiss();
 }
 
