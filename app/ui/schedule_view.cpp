@@ -39,16 +39,13 @@ constexpr int dropIndicatorThickness = 2;
 } // namespace
 
 ScheduleModel::ScheduleModel(Schedule& schedule, QObject* parent)
-    : QAbstractListModel(parent)
-    , _schedule(schedule)
-    , _rows(_segmentCount()) {}
+    : SegmentListModel(parent)
+    , _schedule(schedule) {
+    rows() = _segmentCount();
+}
 
 int ScheduleModel::_segmentCount() const {
     return static_cast<int>(std::min<std::size_t>(_schedule.timers().size(), INT_MAX));
-}
-
-int ScheduleModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : _rows;
 }
 
 QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
@@ -76,23 +73,12 @@ Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
 }
 
 void ScheduleModel::refresh() {
-    const int rows = _segmentCount();
-    if (rows > _rows) {
-        beginInsertRows(QModelIndex(), _rows, rows - 1);
-        _rows = rows;
-        endInsertRows();
-    } else if (rows < _rows) {
-        beginRemoveRows(QModelIndex(), rows, _rows - 1);
-        _rows = rows;
-        endRemoveRows();
-    }
-    if (_rows > 0) {
-        Q_EMIT dataChanged(index(0), index(_rows - 1));
-    }
+    setRowCount(_segmentCount());
 }
 
 bool ScheduleModel::move(int from, int gap) {
-    if (from < 0 || from >= _rows || gap < 0 || gap > _rows || gap == from || gap == from + 1) {
+    const int count = rowCount();
+    if (from < 0 || from >= count || gap < 0 || gap > count || gap == from || gap == from + 1) {
         return false;
     }
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), gap);
@@ -102,7 +88,7 @@ bool ScheduleModel::move(int from, int gap) {
 }
 
 void ScheduleModel::replace(int row, TimerPtr segment) {
-    if (row < 0 || row >= _rows) {
+    if (row < 0 || row >= rowCount()) {
         return;
     }
     _schedule.replace(row, std::move(segment));
@@ -110,12 +96,12 @@ void ScheduleModel::replace(int row, TimerPtr segment) {
 }
 
 void ScheduleModel::remove(int row) {
-    if (row < 0 || row >= _rows) {
+    if (row < 0 || row >= rowCount()) {
         return;
     }
     beginRemoveRows(QModelIndex(), row, row);
     _schedule.remove(row);
-    --_rows;
+    --rows();
     endRemoveRows();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QPoint>
 #include <QTimer>
 
 #include "schedule.h"
 #include "stopwatch.h"
+#include "ui/segment_list_model.h"
 
 class QLabel;
 class QMenu;
@@ -16,22 +16,19 @@ class TimerInfo;
 // the schedule when a row is asked for and keeps no copy of the segments. It does not watch the
 // schedule: whoever changes the schedule behind its back calls refresh(); the changes made
 // through move, replace and remove report themselves.
-class ScheduleModel final : public QAbstractListModel {
+class ScheduleModel final : public SegmentListModel {
     Q_OBJECT
 public:
     ScheduleModel(Schedule& schedule, QObject* parent);
     Q_DISABLE_COPY_MOVE(ScheduleModel)
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // The display and tooltip roles give the segment's name, the accessible text role the name
     // too and the accessible description role the planned length; TimerInfo::PlannedTimeRole
     // gives the planned length ("5:07").
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Takes the number of rows from the schedule again and has every row read afresh. Rows are
-    // added or taken at the end rather than the model reset, so that a view keeps its scroll
-    // position and its current row.
+    // Takes the number of rows from the schedule again and has every row read afresh.
     void refresh();
 
     // Moves the segment at `from` into `gap` (Schedule::swap): gaps are counted in the list
@@ -50,7 +47,6 @@ private:
     int _segmentCount() const;
 
     Schedule& _schedule;
-    int _rows = 0;
 };
 
 // The Schedule tab: the list of the live schedule's segments, each row painted by TimerInfo with
