@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -253,6 +255,39 @@ void writeValue(JsonWriter& writer, const Json& value) {
     }
 }
 
+// Fills `members` from `read`, members in reading order. A key given more than once keeps the
+// place of its first appearance and takes the value of its last, as a lookup would find it.
+void makeObject(Json::object_t& members, std::vector<std::pair<std::string, Json>>& read) {
+    // ordered_map is a vector of its members; its own insertion looks each key up with a scan.
+    auto& list = static_cast<std::vector<std::pair<const std::string, Json>>&>(members);
+    list.reserve(read.size());
+    // Segments, the most common objects, have three members: a scan is cheapest there.
+    constexpr std::size_t scanned = 8;
+    if (read.size() <= scanned) {
+        for (auto& [key, value] : read) {
+            const auto same = std::find_if(list.begin(), list.end(),
+                                           [&](const auto& member) { return member.first == key; });
+            if (same == list.end()) {
+                list.emplace_back(std::move(key), std::move(value));
+            } else {
+                same->second = std::move(value);
+            }
+        }
+        return;
+    }
+    // The keys in `read` stay where they are while `firstOf` points into them.
+    std::unordered_map<std::string_view, std::size_t> firstOf;
+    firstOf.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        const auto [first, added] = firstOf.try_emplace(read[i].first, list.size());
+        if (added) {
+            list.emplace_back(read[i].first, std::move(read[i].second));
+        } else {
+            list[first->second].second = std::move(read[i].second);
+        }
+    }
+}
+
 } // namespace
 
 Result<std::string_view> checkJsonEncoding(std::string_view text) {
@@ -280,6 +315,53 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
         return reader.error();
     }
     return root;
+}
+
+std::optional<std::size_t> jsonValueOffset(std::string_view text,
+                                           const std::vector<JsonStep>& path) {
+    std::size_t at = 0;
+    for (const JsonStep& step : path) {
+        JsonReader reader(text, at);
+        std::optional<std::size_t> found;
+        Json skipped;
+        if (step.member.empty()) {
+            if (!reader.skip('[') || reader.skip(']')) {
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < step.index; ++i) {
+                if (!reader.value(skipped) || !reader.skip(',')) {
+                    return std::nullopt;
+                }
+            }
+            found = reader.offset();
+        } else {
+            if (!reader.skip('{') || reader.skip('}')) {
+                return std::nullopt;
+            }
+            do {
+                std::string key;
+                if (!reader.string(key) || !reader.skip(':')) {
+                    return std::nullopt;
+                }
+                if (key == step.member) {
+                    found = reader.offset();
+                }
+                if (!reader.value(skipped)) {
+                    return std::nullopt;
+                }
+            } while (reader.skip(','));
+        }
+        if (!found) {
+            return std::nullopt;
+        }
+        at = *found;
+    }
+    return JsonReader(text, at).offset();
+}
+
+std::size_t JsonReader::offset() {
+    skipSpace();
+    return _at;
 }
 
 char JsonReader::peek() {
@@ -344,36 +426,37 @@ bool JsonReader::object(Json& out, int depth) {
                              " levels deep");
     }
     ++_at;
+    // The members are read in order first and made into the object once all are known, so that a
+    // key given twice is found by hashing rather than by a scan of the members before it.
+    std::vector<std::pair<std::string, Json>> read;
+    if (!skip('}')) {
+        for (;;) {
+            if (peek() != '"') {
+                return fail(_at, "expected a member name in double quotes, found " + here());
+            }
+            std::string key;
+            if (!string(key)) {
+                return false;
+            }
+            if (!skip(':')) {
+                return fail(_at, "expected ':' after the member name, found " + here());
+            }
+            read.emplace_back(std::move(key), Json());
+            if (!value(read.back().second, depth)) {
+                return false;
+            }
+            if (skip(',')) {
+                continue;
+            }
+            if (skip('}')) {
+                break;
+            }
+            return fail(_at, "expected ',' or '}' after an object member, found " + here());
+        }
+    }
     out = Json::object();
-    auto& members = out.get_ref<Json::object_t&>();
-    // Room for the members of a segment, the most common object, without growing.
-    members.reserve(4);
-    if (skip('}')) {
-        return true;
-    }
-    for (;;) {
-        if (peek() != '"') {
-            return fail(_at, "expected a member name in double quotes, found " + here());
-        }
-        std::string key;
-        if (!string(key)) {
-            return false;
-        }
-        if (!skip(':')) {
-            return fail(_at, "expected ':' after the member name, found " + here());
-        }
-        // A key seen before keeps its place and takes the later value.
-        if (!value(members[std::move(key)], depth)) {
-            return false;
-        }
-        if (skip(',')) {
-            continue;
-        }
-        if (skip('}')) {
-            return true;
-        }
-        return fail(_at, "expected ',' or '}' after an object member, found " + here());
-    }
+    makeObject(out.get_ref<Json::object_t&>(), read);
+    return true;
 }
 
 bool JsonReader::array(Json& out, int depth) {

@@ -40,8 +40,13 @@ Result<std::string_view> checkJsonEncoding(std::string_view text);
 // value) has recorded why, and error() tells it.
 class JsonReader final {
 public:
-    explicit JsonReader(std::string_view text)
-        : _text(text) {}
+    // Reads `text` from the byte at `from` on.
+    explicit JsonReader(std::string_view text, std::size_t from = 0)
+        : _text(text)
+        , _at(from) {}
+
+    // Where the next value begins: the offset after white space.
+    std::size_t offset();
 
     // The next character after white space, or '\0' at the end of the text.
     char peek();
@@ -124,6 +129,19 @@ private:
     std::vector<bool> _open;
     bool _afterKey = false;
 };
+
+// One step of a path into a JSON value: the member `member` of an object, or, when `member` is
+// empty, the element at `index` of an array.
+struct JsonStep {
+    std::string member;
+    std::size_t index = 0;
+};
+
+// The offset in `text` (a text that checkJsonEncoding accepted) of the value that `path` leads to
+// from the top-level value, or none when the text holds no such value. Where an object gives a
+// key more than once, the path follows its last value, the one parseJsonText keeps.
+std::optional<std::size_t> jsonValueOffset(std::string_view text,
+                                           const std::vector<JsonStep>& path);
 
 // The 1-based line and column (counted in characters) of the byte at `offset` in `text`, which
 // must be valid UTF-8 up to that byte.

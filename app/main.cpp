@@ -324,7 +324,11 @@ void MyHomePage::_loadSchedule() {
         [this](std::string title) {
             _repo.loadSchedule(std::move(title))
                 .then(this, [this](const Result<std::shared_ptr<Schedule>>& loaded) {
-                    if (!loaded.ok() || !loaded.value()) {
+                    if (!loaded.ok()) {
+                        showFailure(this, tr("Not loaded"), loaded.error().message);
+                        return;
+                    }
+                    if (!loaded.value()) {
                         return;
                     }
                     _schedule->clear();
@@ -342,7 +346,11 @@ void MyHomePage::_saveSchedule() {
     }
     saveSchedule(this, proposed, [this](std::string title) {
         _schedule->setTitle(std::move(title));
-        _repo.saveSchedule(*_schedule);
+        _repo.saveSchedule(*_schedule).then(this, [this](const Result<bool>& saved) {
+            if (!saved.ok()) {
+                showFailure(this, tr("Not saved"), saved.error().message);
+            }
+        });
     });
 }
 

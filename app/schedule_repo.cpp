@@ -5,7 +5,9 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -46,6 +48,42 @@ QString toQString(std::string_view text) {
     }
     out += QString::fromUtf8(text.data() + runStart, qsizetype(text.size() - runStart));
     return out;
+}
+
+// A save writes its text to a file named after the schedules file and six more characters
+// ("Schedules.json.a1B2c3") and then renames it into place. A save killed between the two leaves
+// that file behind, whole. One this old belongs to no save still running: a save writes and
+// renames within moments of making the file.
+constexpr qint64 leftoverAgeSeconds = 60;
+
+bool isSaveLeftoverName(const QString& name, const QString& fileName) {
+    constexpr qsizetype suffixLength = 6;
+    if (name.size() != fileName.size() + 1 + suffixLength || !name.startsWith(fileName) ||
+        name[fileName.size()] != QLatin1Char('.')) {
+        return false;
+    }
+    for (qsizetype i = fileName.size() + 1; i < name.size(); ++i) {
+        if (!name[i].isLetterOrNumber() || name[i].unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Removes what interrupted saves left beside the file at `path`. Best effort: a leftover that
+// cannot be removed now is tried again at the next save.
+void removeSaveLeftovers(const QString& path) {
+    const QFileInfo file(path);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-leftoverAgeSeconds);
+    QDirIterator entries(file.absolutePath(), {file.fileName() + QStringLiteral(".*")},
+                         QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (isSaveLeftoverName(entry.fileName(), file.fileName()) &&
+            entry.lastModified() < before) {
+            QFile::remove(entry.filePath());
+        }
+    }
 }
 
 } // namespace
@@ -234,7 +272,18 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     if (!output.open(QIODevice::WriteOnly)) {
         return Error{name + " cannot be written: " + output.errorString().toStdString()};
     }
-    if (output.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    // A disk that fills up takes part of a write without a word; only the next write says why,
+    // so the rest is written until all is written or the system tells what went wrong. Flushed
+    // before the commit too, which would lose the system's reason.
+    const auto size = static_cast<qint64>(text.size());
+    for (qint64 written = 0; written < size;) {
+        const qint64 step = output.write(text.data() + written, size - written);
+        if (step <= 0) {
+            return Error{name + " cannot be written: " + output.errorString().toStdString()};
+        }
+        written += step;
+    }
+    if (!output.flush()) {
         return Error{name + " cannot be written: " + output.errorString().toStdString()};
     }
     if (_beforeCommit) {
@@ -243,6 +292,7 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     if (!output.commit()) {
         return Error{name + " cannot be written: " + output.errorString().toStdString()};
     }
+    removeSaveLeftovers(path.value());
     return Done{};
 }
 

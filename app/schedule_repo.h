@@ -28,7 +28,8 @@ Result<QString> applicationSupportFolder();
 //
 // A file that cannot be read is never written: an operation that would change it fails instead,
 // and keeps failing until the file is repaired or removed. Writes replace the file atomically, so
-// an interrupted save leaves the old file as it was.
+// an interrupted save leaves the old file as it was; the new text it may leave beside the file
+// ("Schedules.json.a1B2c3") is removed by a later successful save once it is a minute old.
 class ScheduleRepo final {
 public:
     using FolderProvider = std::function<Result<QString>()>;

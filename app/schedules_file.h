@@ -10,7 +10,9 @@
 // The text of the schedules file, Schedules.json, to and from ScheduleData.
 
 // Decodes the text of a schedules file: parseJsonText followed by ScheduleData::fromMap, with the
-// same result and the same errors ("line 3, column 14: ...", "at schedules[2].title: ..."). A
+// same result and the same errors, except that an error about a value of the wrong kind or a
+// missing member also gives the line and column of the value (or of the object that lacks the
+// member): "line 3, column 14: expected ...", "line 9, column 22: at schedules[2].title: ...". A
 // file in the shape the program writes is read straight into the schedules, without building the
 // map first; the shape it is in decides only how fast it is read, never what is read.
 Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock = steadyClock());

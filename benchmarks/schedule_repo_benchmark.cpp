@@ -195,8 +195,45 @@ void nlohmannDump(benchmark::State& state) {
     }
 }
 
+// Inputs that grow: reading must take time in proportion to the size of the text, whatever its
+// shape. One object with many distinct keys (80,000 keys make 1.2 MB), read the general way.
+void readManyKeys(benchmark::State& state) {
+    std::string text = R"({"schedules": [])";
+    for (std::int64_t i = 0; i < state.range(0); ++i) {
+        text += ", \"key " + std::to_string(i) + "\": 0";
+    }
+    text += "}";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readSchedulesText(text));
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+
+// A valid file of the given size in MB: one schedule of ever more segments.
+void readLargeValidFile(benchmark::State& state) {
+    const auto wanted = static_cast<std::size_t>(state.range(0)) * 1'000'000;
+    ScheduleData data;
+    data.defaultTitle = "Long";
+    Schedule& schedule = data.schedules.emplace_back();
+    schedule.setTitle("Long");
+    // About 150 bytes a segment in the layout of the file.
+    for (std::size_t i = 0; i < wanted / 150; ++i) {
+        schedule.timers().push_back(std::make_shared<Timer>("Segment " + std::to_string(i),
+                                                            static_cast<std::int64_t>(i % 60), 30));
+    }
+    const std::string text = writeSchedulesText(data);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readSchedulesText(text));
+    }
+    state.SetBytesProcessed(state.iterations() * std::int64_t(text.size()));
+    state.SetLabel(std::to_string(text.size()) + " bytes");
+}
+
 } // namespace
 
+BENCHMARK(readManyKeys)->Arg(10'000)->Arg(80'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readLargeValidFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawReadWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(saveSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -102,3 +102,18 @@ Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
     });
     return done;
 }
+
+void showFailure(QWidget* parent, const QString& title, const std::string& message) {
+    auto* dialog = new MaterialDialog(parent, QStringLiteral("failureDialog"), title);
+    auto* text = new QLabel(QString::fromStdString(message), dialog);
+    text->setObjectName(QStringLiteral("failureLabel"));
+    text->setWordWrap(true);
+    text->setTextFormat(Qt::PlainText);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setStyleProperty(text, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(text, "tone", QStringLiteral("variant"));
+    dialog->contentLayout()->addWidget(text);
+    QPushButton* ok = dialog->addButton(QStringLiteral("okButton"), QObject::tr("OK"));
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    dialog->openThen([](bool) {});
+}

@@ -39,3 +39,7 @@ private:
 // run; closing the dialog in any other way counts as "No".
 Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
                                  std::function<void()> action);
+
+// Tells in a dialog titled `title`, with one button "OK", that something the user asked for
+// failed: `message` is the error's own text, shown as plain text. Returns at once.
+void showFailure(QWidget* parent, const QString& title, const std::string& message);

@@ -1,20 +1,27 @@
 #include "ui/schedule_view.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QScrollBar>
-#include <QToolButton>
-#include <QVBoxLayout>
 
+#include "icons.h"
+#include "theme.h"
 #include "ui/confirm_action.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"
@@ -23,108 +30,82 @@ namespace {
 
 // The drag of a row carries its position under this type; only drags from the same list count.
 const QString rowMimeType = QStringLiteral("application/x-vantrel-schedule-row");
-// Space under the last row, so that the page's floating add button never hides a row's menu.
+// Room under the last row, so that the page's floating add button never hides a row's menu.
 constexpr int roomForAddButton = 88;
 // A drag held this close to the top or bottom edge scrolls the list.
 constexpr int dragScrollMargin = 32;
+constexpr int dropIndicatorThickness = 2;
 
 } // namespace
 
-ScheduleView::ScheduleView(Schedule& schedule, QWidget* parent)
-    : ScheduleView(schedule, steadyClock(), parent) {}
-
-ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* parent)
-    : QScrollArea(parent)
-    , _schedule(schedule)
-    , _clock(&clock)
-    , _list(new QWidget(this))
-    , _rowsLayout(new QVBoxLayout(_list))
-    , _dropIndicator(new QWidget(_list)) {
-    setObjectName(QStringLiteral("scheduleView"));
-    setAccessibleName(tr("Schedule"));
-    setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    _list->setObjectName(QStringLiteral("rowList"));
-    _list->setAcceptDrops(true);
-    _list->installEventFilter(this);
-    _rowsLayout->setContentsMargins(0, 0, 0, roomForAddButton);
-    _rowsLayout->setSpacing(0);
-    _rowsLayout->addStretch(1);
-    setWidget(_list);
-
-    // A bar in the highlight colour marks the gap a dragged row would land in.
-    _dropIndicator->setObjectName(QStringLiteral("dropIndicator"));
-    _dropIndicator->setBackgroundRole(QPalette::Highlight);
-    _dropIndicator->setAutoFillBackground(true);
-    _dropIndicator->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _dropIndicator->hide();
-
-    _dragScroll.setInterval(30);
-    connect(&_dragScroll, &QTimer::timeout, this, &ScheduleView::_scrollWhileDragging);
-    connect(this, &ScheduleView::moveRequested, this, &ScheduleView::_move);
-
-    rebuild();
+ScheduleModel::ScheduleModel(Schedule& schedule, QObject* parent)
+    : SegmentListModel(parent)
+    , _schedule(schedule) {
+    rows() = _segmentCount();
 }
 
-void ScheduleView::rebuild() {
-    // Rows may be rebuilt from inside their own event handlers (a key on a menu button, a drop),
-    // so the old ones go only once control is back in the event loop.
-    for (TimerInfo* row : std::exchange(_rows, {})) {
-        _rowsLayout->removeWidget(row);
-        row->hide();
-        row->deleteLater();
-    }
-    const auto count = static_cast<int>(_schedule.timers().size());
-    _rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        auto* row = new TimerInfo(
-            _schedule.timerAt(i), QString::number(i), [this, i] { _edit(i); },
-            [this, i] { _remove(i); }, _list);
-        row->menuButton()->installEventFilter(this);
-        _rowsLayout->insertWidget(i, row);
-        _rows.push_back(row);
-    }
-    _dropIndicator->raise();
+int ScheduleModel::_segmentCount() const {
+    return static_cast<int>(std::min<std::size_t>(_schedule.timers().size(), INT_MAX));
 }
 
-TimerInfo* ScheduleView::rowAt(int position) const {
-    if (position < 0 || position >= rowCount()) {
-        return nullptr;
+QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+        return {};
     }
-    return _rows[static_cast<std::size_t>(position)];
+    const TimerPtr segment = _schedule.timerAt(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return segment ? QString::fromStdString(segment->name()) : QString();
+    case TimerInfo::PlannedTimeRole:
+    case Qt::AccessibleDescriptionRole:
+        return segment ? QString::fromStdString(segment->timeString()) : QString();
+    default:
+        return {};
+    }
 }
 
-int ScheduleView::gapAt(int y) const {
-    int gap = 0;
-    for (const TimerInfo* row : _rows) {
-        if (y < row->geometry().center().y()) {
-            break;
-        }
-        ++gap;
-    }
-    return gap;
+// Rows are enabled and can become current, so that the keyboard reaches them; dragging is the
+// view's own, and nothing is selected or edited in place.
+Qt::ItemFlags ScheduleModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
-void ScheduleView::_move(int from, int gap) {
+void ScheduleModel::refresh() {
+    setRowCount(_segmentCount());
+}
+
+bool ScheduleModel::move(int from, int gap) {
     const int count = rowCount();
-    if (from < 0 || from >= count || gap < 0 || gap > count) {
+    if (from < 0 || from >= count || gap < 0 || gap > count || gap == from || gap == from + 1) {
+        return false;
+    }
+    beginMoveRows(QModelIndex(), from, from, QModelIndex(), gap);
+    _schedule.swap(from, gap);
+    endMoveRows();
+    return true;
+}
+
+void ScheduleModel::replace(int row, TimerPtr segment) {
+    if (row < 0 || row >= rowCount()) {
         return;
     }
-    QWidget* focus = QApplication::focusWidget();
-    const bool focusInList = focus != nullptr && _list->isAncestorOf(focus);
-    _schedule.swap(from, gap);
-    rebuild();
-    // The keyboard stays with the row it moved.
-    if (focusInList) {
-        const int to = from < gap ? gap - 1 : gap;
-        rowAt(to)->menuButton()->setFocus(Qt::OtherFocusReason);
-        ensureWidgetVisible(rowAt(to));
-    }
+    _schedule.replace(row, std::move(segment));
+    Q_EMIT dataChanged(index(row), index(row));
 }
 
-int ScheduleView::_positionOf(const TimerPtr& segment, int hint) const {
+void ScheduleModel::remove(int row) {
+    if (row < 0 || row >= rowCount()) {
+        return;
+    }
+    beginRemoveRows(QModelIndex(), row, row);
+    _schedule.remove(row);
+    --rows();
+    endRemoveRows();
+}
+
+int ScheduleModel::rowOf(const TimerPtr& segment, int hint) const {
     if (_schedule.timerAt(hint) == segment) {
         return hint;
     }
@@ -133,182 +114,326 @@ int ScheduleView::_positionOf(const TimerPtr& segment, int hint) const {
     return found == timers.end() ? -1 : static_cast<int>(found - timers.begin());
 }
 
-void ScheduleView::_edit(int position) {
-    TimerPtr segment = _schedule.timerAt(position);
+ScheduleView::ScheduleView(Schedule& schedule, QWidget* parent)
+    : ScheduleView(schedule, steadyClock(), parent) {}
+
+ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* parent)
+    : QListView(parent)
+    , _clock(&clock)
+    , _model(new ScheduleModel(schedule, this)) {
+    setObjectName(QStringLiteral("scheduleView"));
+    setAccessibleName(tr("Schedule"));
+    setAccessibleDescription(tr("Alt+Up and Alt+Down move a segment; the menu key opens its menu"));
+
+    _headlineStyle = new QLabel(this);
+    _headlineStyle->setObjectName(QStringLiteral("scheduleHeadlineStyle"));
+    setStyleProperty(_headlineStyle, "textStyle", QStringLiteral("bodyLarge"));
+    _headlineStyle->hide();
+    _supportingStyle = new QLabel(this);
+    _supportingStyle->setObjectName(QStringLiteral("scheduleSupportingStyle"));
+    setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
+    _supportingStyle->hide();
+    _rows = new TimerInfo(*_headlineStyle, *_supportingStyle, this);
+
+    setModel(_model);
+    setItemDelegate(_rows);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+    setDropIndicatorShown(false);
+    // Item views take text for their type-ahead search through the input method, which would
+    // make the page's key bindings leave Space and Enter to the list.
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+
+    _dragScroll.setInterval(30);
+    connect(&_dragScroll, &QTimer::timeout, this, &ScheduleView::_scrollWhileDragging);
+    connect(this, &ScheduleView::moveRequested, this, &ScheduleView::_move);
+}
+
+void ScheduleView::rebuild() {
+    _model->refresh();
+}
+
+int ScheduleView::gapAt(int y) const {
+    const int rows = rowCount();
+    if (rows == 0 || y < visualRect(_model->index(0)).top()) {
+        return 0;
+    }
+    const QModelIndex at = indexAt(QPoint(viewport()->width() / 2, y));
+    if (!at.isValid()) {
+        return y < visualRect(_model->index(0)).center().y() ? 0 : rows;
+    }
+    return at.row() + (y >= visualRect(at).center().y() ? 1 : 0);
+}
+
+QRect ScheduleView::menuButtonRect(int row) const {
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
+    return TimerInfo::menuButtonRect(visualRect(_model->index(row)));
+}
+
+QMenu* ScheduleView::openMenu(int row, const QPoint* at) {
+    const TimerPtr segment = _model->segmentAt(row);
+    if (!segment) {
+        return nullptr;
+    }
+    setCurrentIndex(_model->index(row));
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("rowMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* edit = menu->addAction(materialIcon(IconName::EditOutlined), tr("Edit"));
+    edit->setObjectName(QStringLiteral("editAction"));
+    QAction* remove = menu->addAction(materialIcon(IconName::DeleteOutlined), tr("Remove"));
+    remove->setObjectName(QStringLiteral("removeAction"));
+    // The row may have moved by the time an entry is chosen: the entries follow the segment.
+    const QPointer<ScheduleView> self(this);
+    connect(edit, &QAction::triggered, this, [self, segment, row] {
+        if (self) {
+            self->_edit(self->_model->rowOf(segment, row));
+        }
+    });
+    connect(remove, &QAction::triggered, this, [self, segment, row] {
+        if (self) {
+            self->_remove(self->_model->rowOf(segment, row));
+        }
+    });
+    // Under the button, ending where the button ends.
+    const QRect button = menuButtonRect(row);
+    const QPoint under(button.right() + 1 - menu->sizeHint().width(), button.bottom() + 1);
+    menu->popup(at != nullptr ? *at : viewport()->mapToGlobal(under));
+    return menu;
+}
+
+void ScheduleView::_move(int from, int gap) {
+    if (!_model->move(from, gap)) {
+        return;
+    }
+    // The current row, and with it the keyboard, stays with the row it moved.
+    const QModelIndex moved = _model->index(from < gap ? gap - 1 : gap);
+    setCurrentIndex(moved);
+    scrollTo(moved);
+}
+
+void ScheduleView::_edit(int row) {
+    TimerPtr segment = _model->segmentAt(row);
     if (!segment) {
         return;
     }
     const QPointer<ScheduleView> self(this);
     showTimerEditSheet(
         this, segment,
-        [self, segment, position](TimerPtr edited) {
+        [self, segment, row](TimerPtr edited) {
             if (!self) {
                 return;
             }
-            const int at = self->_positionOf(segment, position);
-            if (at < 0) {
-                return;
+            const int at = self->_model->rowOf(segment, row);
+            if (at >= 0) {
+                self->_model->replace(at, std::move(edited));
             }
-            self->_schedule.replace(at, std::move(edited));
-            self->rebuild();
         },
         *_clock);
 }
 
-void ScheduleView::_remove(int position) {
-    TimerPtr segment = _schedule.timerAt(position);
+void ScheduleView::_remove(int row) {
+    TimerPtr segment = _model->segmentAt(row);
     if (!segment) {
         return;
     }
     const QPointer<ScheduleView> self(this);
-    performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?",
-                       [self, segment, position] {
-                           if (!self) {
-                               return;
-                           }
-                           const int at = self->_positionOf(segment, position);
-                           if (at < 0) {
-                               return;
-                           }
-                           self->_schedule.remove(at);
-                           self->rebuild();
-                       });
+    performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?", [self, segment, row] {
+        if (!self) {
+            return;
+        }
+        const int at = self->_model->rowOf(segment, row);
+        if (at >= 0) {
+            self->_model->remove(at);
+        }
+    });
 }
 
-TimerInfo* ScheduleView::_rowUnder(QPoint atList) const {
-    for (TimerInfo* row : _rows) {
-        if (row->geometry().contains(atList)) {
-            return row;
-        }
-    }
-    return nullptr;
-}
-
-bool ScheduleView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != _list) {
-        // A row's menu button: Alt+Up and Alt+Down move the row by one place.
-        if (event->type() != QEvent::KeyPress) {
-            return false;
-        }
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() != Qt::AltModifier ||
-            (key->key() != Qt::Key_Up && key->key() != Qt::Key_Down)) {
-            return false;
-        }
-        const auto* row = qobject_cast<const TimerInfo*>(static_cast<QWidget*>(watched)->parent());
-        if (row == nullptr) {
-            return false;
-        }
-        const int at = row->key().toInt();
-        if (key->key() == Qt::Key_Up && at > 0) {
+void ScheduleView::keyPressEvent(QKeyEvent* event) {
+    const QModelIndex current = currentIndex();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (current.isValid() && modifiers == Qt::AltModifier &&
+        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
+        const int at = current.row();
+        if (event->key() == Qt::Key_Up && at > 0) {
             Q_EMIT moveRequested(at, at - 1);
-        } else if (key->key() == Qt::Key_Down && at + 1 < rowCount()) {
+        } else if (event->key() == Qt::Key_Down && at + 1 < rowCount()) {
             Q_EMIT moveRequested(at, at + 2);
         }
-        return true;
+        event->accept();
+        return;
     }
-
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            _pressedRow = _rowUnder(mouse->position().toPoint());
-            _pressedAt = mouse->position().toPoint();
-        }
-        return false;
+    if (current.isValid() && modifiers == Qt::ShiftModifier && event->key() == Qt::Key_F10) {
+        openMenu(current.row());
+        event->accept();
+        return;
     }
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (_pressedRow && (mouse->buttons() & Qt::LeftButton) != 0 &&
-            (mouse->position().toPoint() - _pressedAt).manhattanLength() >=
-                QApplication::startDragDistance()) {
-            TimerInfo* row = _pressedRow;
-            _pressedRow = nullptr;
-            _startDrag(row, _pressedAt);
-            return true;
-        }
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        _pressedRow = nullptr;
-        return false;
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (drag->source() != _list || !drag->mimeData()->hasFormat(rowMimeType)) {
-            drag->ignore();
-            return true;
-        }
-        drag->setDropAction(Qt::MoveAction);
-        drag->accept();
-        const QPoint at = drag->position().toPoint();
-        _showDropIndicator(gapAt(at.y()));
-        const int inViewport = _list->mapTo(viewport(), at).y();
-        _dragScrollStep = inViewport < dragScrollMargin                          ? -12
-                          : inViewport > viewport()->height() - dragScrollMargin ? 12
-                                                                                 : 0;
-        if (_dragScrollStep != 0) {
-            _dragScroll.start();
-        } else {
-            _dragScroll.stop();
-        }
-        return true;
-    }
-    case QEvent::DragLeave:
-        _hideDropIndicator();
-        return true;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        _hideDropIndicator();
-        if (drop->source() != _list || !drop->mimeData()->hasFormat(rowMimeType)) {
-            drop->ignore();
-            return true;
-        }
-        bool ok = false;
-        const int from = drop->mimeData()->data(rowMimeType).toInt(&ok);
-        drop->setDropAction(Qt::MoveAction);
-        drop->accept();
-        if (ok) {
-            Q_EMIT moveRequested(from, gapAt(drop->position().toPoint().y()));
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
+    QListView::keyPressEvent(event);
 }
 
-void ScheduleView::_startDrag(TimerInfo* row, QPoint pressedAt) {
+void ScheduleView::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        const QModelIndex at = indexAt(event->pos());
+        if (at.isValid()) {
+            const QPoint global = event->globalPos();
+            openMenu(at.row(), &global);
+        }
+    } else if (currentIndex().isValid()) {
+        openMenu(currentIndex().row());
+    }
+    event->accept();
+}
+
+void ScheduleView::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QModelIndex index = indexAt(at);
+    if (event->button() == Qt::LeftButton && index.isValid() &&
+        menuButtonRect(index.row()).contains(at)) {
+        _pressedRow = -1;
+        openMenu(index.row());
+        event->accept();
+        return;
+    }
+    _pressedRow = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
+    _pressedAt = at;
+    QListView::mousePressEvent(event);
+}
+
+void ScheduleView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    if (_pressedRow >= 0 && (event->buttons() & Qt::LeftButton) != 0 &&
+        (at - _pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+        const int row = std::exchange(_pressedRow, -1);
+        _startDrag(row, _pressedAt);
+        event->accept();
+        return;
+    }
+    // The menu button's hover layer follows the pointer inside a row.
+    if (const QModelIndex index = indexAt(at); index.isValid()) {
+        viewport()->update(visualRect(index));
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void ScheduleView::mouseReleaseEvent(QMouseEvent* event) {
+    _pressedRow = -1;
+    QListView::mouseReleaseEvent(event);
+}
+
+void ScheduleView::_startDrag(int row, QPoint pressedAt) {
+    const QModelIndex index = _model->index(row);
+    const QRect rect = visualRect(index);
+    QPixmap image(rect.size() * devicePixelRatio());
+    image.setDevicePixelRatio(devicePixelRatio());
+    image.fill(palette().color(QPalette::Base));
+    {
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+        _rows->paint(&painter, option, index);
+    }
     auto* data = new QMimeData;
-    data->setData(rowMimeType, row->key().toUtf8());
-    auto* drag = new QDrag(_list);
+    data->setData(rowMimeType, QByteArray::number(row));
+    auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->setPixmap(row->grab());
-    drag->setHotSpot(pressedAt - row->pos());
+    drag->setPixmap(image);
+    drag->setHotSpot(pressedAt - rect.topLeft());
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     _hideDropIndicator();
 }
 
-void ScheduleView::_showDropIndicator(int gap) {
-    constexpr int thickness = 2;
-    int y = 0;
-    if (gap < rowCount()) {
-        y = rowAt(gap)->y();
-    } else if (rowCount() > 0) {
-        y = rowAt(rowCount() - 1)->geometry().bottom() + 1;
+void ScheduleView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ScheduleView::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->source() != this || !event->mimeData()->hasFormat(rowMimeType)) {
+        event->ignore();
+        return;
     }
-    _dropIndicator->setGeometry(16, std::max(0, y - thickness / 2), _list->width() - 32, thickness);
-    _dropIndicator->show();
-    _dropIndicator->raise();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    const int y = event->position().toPoint().y();
+    _showDropIndicator(gapAt(y));
+    _dragScrollStep = y < dragScrollMargin                          ? -12
+                      : y > viewport()->height() - dragScrollMargin ? 12
+                                                                    : 0;
+    if (_dragScrollStep != 0) {
+        _dragScroll.start();
+    } else {
+        _dragScroll.stop();
+    }
+}
+
+void ScheduleView::dragLeaveEvent(QDragLeaveEvent* event) {
+    _hideDropIndicator();
+    event->accept();
+}
+
+void ScheduleView::dropEvent(QDropEvent* event) {
+    _hideDropIndicator();
+    if (event->source() != this || !event->mimeData()->hasFormat(rowMimeType)) {
+        event->ignore();
+        return;
+    }
+    bool ok = false;
+    const int from = event->mimeData()->data(rowMimeType).toInt(&ok);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    if (ok) {
+        Q_EMIT moveRequested(from, gapAt(event->position().toPoint().y()));
+    }
+}
+
+void ScheduleView::_showDropIndicator(int gap) {
+    if (gap != _dropGap) {
+        _dropGap = gap;
+        viewport()->update();
+    }
 }
 
 void ScheduleView::_hideDropIndicator() {
-    _dropIndicator->hide();
     _dragScroll.stop();
+    _showDropIndicator(-1);
 }
 
 void ScheduleView::_scrollWhileDragging() {
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + _dragScrollStep);
-    _showDropIndicator(gapAt(_list->mapFromGlobal(QCursor::pos()).y()));
+    _showDropIndicator(gapAt(viewport()->mapFromGlobal(QCursor::pos()).y()));
+}
+
+void ScheduleView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (_dropGap < 0 || rowCount() == 0) {
+        return;
+    }
+    // A bar in the primary colour marks the gap a dragged row would land in.
+    const int y = _dropGap < rowCount() ? visualRect(_model->index(_dropGap)).top()
+                                        : visualRect(_model->index(rowCount() - 1)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.fillRect(16, std::max(0, y - dropIndicatorThickness / 2), viewport()->width() - 32,
+                     dropIndicatorThickness, _headlineStyle->palette().color(QPalette::Highlight));
+}
+
+void ScheduleView::updateGeometries() {
+    QListView::updateGeometries();
+    // The last row can scroll up above the add button that floats over the list's corner.
+    const int rowsHeight = rowCount() == 0 ? 0 : contentsSize().height();
+    verticalScrollBar()->setRange(
+        0, std::max(0, rowsHeight + roomForAddButton - viewport()->height()));
+    verticalScrollBar()->setPageStep(viewport()->height());
 }

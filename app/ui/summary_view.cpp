@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include <QAbstractItemDelegate>
-#include <QAbstractListModel>
 #include <QHash>
 #include <QLabel>
 #include <QListView>
@@ -15,6 +14,7 @@
 
 #include "schedule.h"
 #include "theme.h"
+#include "ui/segment_list_model.h"
 
 namespace {
 
@@ -30,16 +30,12 @@ QString twoDigits(std::int64_t value) {
 
 } // namespace
 
-class SummaryView::Model final : public QAbstractListModel {
+class SummaryView::Model final : public SegmentListModel {
 public:
     Model(const Schedule& schedule, QObject* parent)
-        : QAbstractListModel(parent)
+        : SegmentListModel(parent)
         , _schedule(schedule) {
-        _rows = _segmentCount();
-    }
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : _rows;
+        rows() = _segmentCount();
     }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -68,21 +64,7 @@ public:
 
     void rebuild() {
         _read.clear();
-        const int rows = _segmentCount();
-        // Rows are added or taken at the end rather than the model reset, so that the list keeps
-        // its scroll position.
-        if (rows > _rows) {
-            beginInsertRows(QModelIndex(), _rows, rows - 1);
-            _rows = rows;
-            endInsertRows();
-        } else if (rows < _rows) {
-            beginRemoveRows(QModelIndex(), rows, _rows - 1);
-            _rows = rows;
-            endRemoveRows();
-        }
-        if (_rows > 0) {
-            Q_EMIT dataChanged(index(0), index(_rows - 1));
-        }
+        setRowCount(_segmentCount());
     }
 
 private:
@@ -113,7 +95,6 @@ private:
     }
 
     const Schedule& _schedule;
-    int _rows = 0;
     mutable QHash<int, Row> _read;
 };
 

@@ -1,96 +1,138 @@
 #include "ui/timer_info.h"
 
-#include <utility>
+#include <algorithm>
 
-#include <QContextMenuEvent>
-#include <QHBoxLayout>
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QLabel>
-#include <QMenu>
-#include <QToolButton>
-#include <QVBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "icons.h"
-#include "theme.h"
 
 namespace {
 
-QLabel* plainLabel(const QString& text, const char* textStyle, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    // Names are the user's text, never markup.
-    label->setTextFormat(Qt::PlainText);
-    setStyleProperty(label, "textStyle", textStyle);
-    return label;
+// A Material two-line list row: 72 px high at least, the text 16 px from the start and 8 px from
+// the top and bottom; the menu button's 40 px round target ends 8 px before the row's end.
+constexpr int rowStartPadding = 16;
+constexpr int rowEndPadding = 8;
+constexpr int rowVerticalPadding = 8;
+constexpr int minimumRowHeight = 72;
+constexpr int buttonSize = 40;
+constexpr int iconSize = 24;
+constexpr int textToButton = 8;
+// The type scale's line heights of the two lines (body large and body medium).
+constexpr int headlineLineHeight = 24;
+constexpr int supportingLineHeight = 20;
+
+QColor withAlpha(QColor color, double alpha) {
+    color.setAlphaF(static_cast<float>(alpha));
+    return color;
 }
 
 } // namespace
 
-TimerInfo::TimerInfo(TimerPtr timer, QString key, std::function<void()> onEdit,
-                     std::function<void()> onRemove, QWidget* parent)
-    : QWidget(parent)
-    , _timer(std::move(timer))
-    , _key(std::move(key))
-    , _menuButton(new QToolButton(this))
-    , _menu(new QMenu(this)) {
-    setObjectName(QStringLiteral("timerInfo"));
-    setProperty("key", _key);
-    const QString name = _timer ? QString::fromStdString(_timer->name()) : QString();
-    const QString time = _timer ? QString::fromStdString(_timer->timeString()) : QString();
-    setAccessibleName(name);
-    setAccessibleDescription(time);
+TimerInfo::TimerInfo(const QLabel& headline, const QLabel& supporting, QObject* parent)
+    : QAbstractItemDelegate(parent)
+    , _headline(headline)
+    , _supporting(supporting) {}
 
-    QLabel* title = plainLabel(name, "bodyLarge", this);
-    title->setObjectName(QStringLiteral("nameLabel"));
-    QLabel* subtitle = plainLabel(time, "bodyMedium", this);
-    subtitle->setObjectName(QStringLiteral("timeLabel"));
-    setStyleProperty(subtitle, "tone", QStringLiteral("variant"));
-
-    _menuButton->setObjectName(QStringLiteral("menuButton"));
-    _menuButton->setIcon(materialIcon(IconName::MoreVert));
-    _menuButton->setIconSize({24, 24});
-    _menuButton->setToolTip(tr("Show menu"));
-    _menuButton->setAccessibleName(tr("Show menu for %1").arg(name));
-    _menuButton->setFocusPolicy(Qt::StrongFocus);
-    setStyleProperty(_menuButton, "buttonStyle", QStringLiteral("icon"));
-
-    _menu->setObjectName(QStringLiteral("rowMenu"));
-    QAction* edit = _menu->addAction(materialIcon(IconName::EditOutlined), tr("Edit"));
-    edit->setObjectName(QStringLiteral("editAction"));
-    QAction* remove = _menu->addAction(materialIcon(IconName::DeleteOutlined), tr("Remove"));
-    remove->setObjectName(QStringLiteral("removeAction"));
-    connect(edit, &QAction::triggered, this, [onEdit = std::move(onEdit)] {
-        if (onEdit) {
-            onEdit();
-        }
-    });
-    connect(remove, &QAction::triggered, this, [onRemove = std::move(onRemove)] {
-        if (onRemove) {
-            onRemove();
-        }
-    });
-    connect(_menuButton, &QToolButton::clicked, this, &TimerInfo::showMenu);
-
-    auto* lines = new QVBoxLayout;
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    lines->addWidget(title);
-    lines->addWidget(subtitle);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 8, 12, 8);
-    layout->setSpacing(16);
-    layout->addLayout(lines, 1);
-    layout->addWidget(_menuButton, 0, Qt::AlignVCenter);
-    setMinimumHeight(72);
+QRect TimerInfo::menuButtonRect(const QRect& row) {
+    return {row.right() - rowEndPadding - buttonSize + 1, row.center().y() - buttonSize / 2 + 1,
+            buttonSize, buttonSize};
 }
 
-void TimerInfo::showMenu() {
-    _menu->popup(_menuButton->mapToGlobal(QPoint(0, _menuButton->height())));
-}
+void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                      const QModelIndex& index) const {
+    _headline.ensurePolished();
+    _supporting.ensurePolished();
+    const QFont headlineFont = _headline.font();
+    const QFont supportingFont = _supporting.font();
+    const QFontMetrics headlineMetrics(headlineFont);
+    const QFontMetrics supportingMetrics(supportingFont);
+    const QColor onSurface = _headline.palette().color(QPalette::WindowText);
+    const QColor onSurfaceVariant = _supporting.palette().color(QPalette::WindowText);
+    const bool focused = (option.state & QStyle::State_HasFocus) != 0;
+    const QRect button = menuButtonRect(option.rect);
 
-void TimerInfo::contextMenuEvent(QContextMenuEvent* event) {
-    // The context-menu key and a right click open the same menu.
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        _menu->popup(event->globalPos());
-    } else {
-        showMenu();
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    // The state layers of a list row: a tint under the pointer and on the row with the keyboard
+    // focus, which also gets an outline in the primary colour.
+    if ((option.state & QStyle::State_MouseOver) != 0 || focused) {
+        painter->fillRect(option.rect, withAlpha(onSurface, focused ? 0.10 : 0.08));
     }
+    if (focused) {
+        // The style labels' palette holds the primary colour; the view's own highlight is the
+        // style sheet's selection colour.
+        painter->setPen(QPen(_headline.palette().color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 4, 4);
+    }
+
+    const int textRight = button.left() - textToButton;
+    const QRect area(option.rect.left() + rowStartPadding, option.rect.top(),
+                     std::max(0, textRight - option.rect.left() - rowStartPadding),
+                     option.rect.height());
+    const int firstHeight = std::max(headlineMetrics.height(), headlineLineHeight);
+    const int secondHeight = std::max(supportingMetrics.height(), supportingLineHeight);
+    const int top = area.top() + (area.height() - firstHeight - secondHeight) / 2;
+    const QRect first(area.left(), top, area.width(), firstHeight);
+    const QRect second(area.left(), first.bottom() + 1, area.width(), secondHeight);
+    painter->setFont(headlineFont);
+    painter->setPen(onSurface);
+    painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      headlineMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
+                                                 Qt::ElideRight, first.width()));
+    painter->setFont(supportingFont);
+    painter->setPen(onSurfaceVariant);
+    painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                      supportingMetrics.elidedText(index.data(PlannedTimeRole).toString(),
+                                                   Qt::ElideRight, second.width()));
+
+    // The menu button: its icon, on a round hover layer while the pointer is over it.
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
+        view != nullptr && (option.state & QStyle::State_MouseOver) != 0) {
+        const QPoint pointer = view->viewport()->mapFromGlobal(QCursor::pos());
+        if (button.contains(pointer)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(withAlpha(onSurfaceVariant, 0.08));
+            painter->drawEllipse(button);
+        }
+    }
+    QFont iconFont(iconFontFamily());
+    iconFont.setPixelSize(iconSize);
+    painter->setFont(iconFont);
+    painter->setPen(onSurfaceVariant);
+    painter->drawText(button, Qt::AlignCenter, iconGlyph(IconName::MoreVert));
+    painter->restore();
+}
+
+QSize TimerInfo::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+    _headline.ensurePolished();
+    _supporting.ensurePolished();
+    const int lines = std::max(QFontMetrics(_headline.font()).height(), headlineLineHeight) +
+                      std::max(QFontMetrics(_supporting.font()).height(), supportingLineHeight);
+    // No wider than the view: the row fits its viewport, and the name is elided instead.
+    return {std::max(0, option.rect.width()),
+            std::max(minimumRowHeight, lines + 2 * rowVerticalPadding)};
+}
+
+bool TimerInfo::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
+                          const QModelIndex& index) {
+    if (event == nullptr || view == nullptr || event->type() != QEvent::ToolTip) {
+        return false;
+    }
+    const QString name = index.data(Qt::ToolTipRole).toString();
+    if (name.isEmpty()) {
+        QToolTip::hideText();
+        return true;
+    }
+    // The name is the user's text: written out as rich text with every character escaped, so
+    // that nothing in it is read as markup.
+    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(name), view->viewport(),
+                       view->visualRect(index));
+    return true;
 }

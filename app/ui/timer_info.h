@@ -1,39 +1,39 @@
 #pragma once
 
-#include <functional>
+#include <QAbstractItemDelegate>
 
-#include <QWidget>
+class QLabel;
 
-#include "schedule.h"
-
-class QMenu;
-class QToolButton;
-
-// One row of the schedule list: the segment's name, its planned length ("5:07") under it, and at
-// the row's end a menu button whose menu holds "Edit" and "Remove". The row keeps no state: the
-// schedule view builds it afresh, with its position as `key`, on every rebuild.
-class TimerInfo final : public QWidget {
+// Paints one row of the schedule list: the segment's name, its planned length ("5:07") under it,
+// and at the row's end the button that opens the row's menu. A row is painted, never made of
+// widgets, so that the list costs only the rows in view; the view opens the menu when the
+// button's area is clicked. A name too long for the row ends in "…"; the whole name is in the
+// row's tooltip and accessible name, which the model gives.
+class TimerInfo final : public QAbstractItemDelegate {
     Q_OBJECT
 public:
-    TimerInfo(TimerPtr timer, QString key, std::function<void()> onEdit,
-              std::function<void()> onRemove, QWidget* parent = nullptr);
+    // The role under which the model gives a row's planned length as text; the display role
+    // gives the segment's name.
+    static constexpr int PlannedTimeRole = Qt::UserRole + 1;
+
+    // The two labels carry the rows' text styles (fonts and colours), which reach widgets
+    // through the theme's style sheet; they must outlive the delegate.
+    TimerInfo(const QLabel& headline, const QLabel& supporting, QObject* parent);
     Q_DISABLE_COPY_MOVE(TimerInfo)
 
-    const TimerPtr& timer() const { return _timer; }
-    // The row's identity: its position in the list, in decimal digits.
-    const QString& key() const { return _key; }
-    QToolButton* menuButton() const { return _menuButton; }
-    QMenu* menu() const { return _menu; }
+    // The area of the menu button inside a row's rectangle.
+    static QRect menuButtonRect(const QRect& row);
 
-    // Pops the row's menu up under its button, without waiting for a choice.
-    void showMenu();
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    // The same for every row and without reading the row, so that sizing the list reads no
+    // segment.
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Shows the whole name as plain text, however the row elides it.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 private:
-    TimerPtr _timer;
-    QString _key;
-    QToolButton* _menuButton;
-    QMenu* _menu;
+    const QLabel& _headline;
+    const QLabel& _supporting;
 };

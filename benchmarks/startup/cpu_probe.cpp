@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "e2e_support.h"
+#include "process_figures.h"
 
 namespace {
 
@@ -29,24 +30,6 @@ struct Step {
     QRect click;      // empty: no click
     QStringList keys; // xdotool arguments after the click
 };
-
-// user + system time of a process, in seconds.
-double cpuSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    // Fields after the command name, which is in parentheses and may hold spaces.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14) {
-            utime = std::atoll(field.c_str());
-        } else if (i == 15) {
-            stime = std::atoll(field.c_str());
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
 
 std::vector<Step> discoverSteps(const QString& program) {
     TestSession session(/*withSessionBus=*/true);

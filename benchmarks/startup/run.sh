@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Whole-process figures of Vantrel beside a bare Qt Widgets window, for docs/benchmarks.md: the
 # time from starting the process to its first frame on the screen and the resident memory after
-# start (startup_probe, which also runs the application's root without the engine), and the processor time taken while a schedule runs (cpu_probe).
+# start (startup_probe, which also runs the application's root without the engine), the processor
+# time taken while a schedule runs (cpu_probe), and start-up and a change of tab with default
+# schedules of 10 to 1,000,000 segments (scale_probe).
 # Not a test: nothing here passes or fails.
 #
-#   benchmarks/startup/run.sh [RUNS] [CPU_SECONDS] [BUILD_DIR]
+#   benchmarks/startup/run.sh [RUNS] [CPU_SECONDS] [BUILD_DIR] [SCALE_RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-20}
 cpu_seconds=${2:-60}
 build=${3:-build/startup-bench}
+scale_runs=${4:-5}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target vantrel app bare_window direct_app startup_probe cpu_probe
+cmake --build "$build" --target vantrel app bare_window direct_app startup_probe cpu_probe \
+    scale_probe
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -44,3 +48,6 @@ echo "== Start-up and memory: $runs interleaved runs each, medians; ratios to th
 echo
 echo "== Processor time while a schedule runs on the Timer tab, over $cpu_seconds s"
 "$build/bin/cpu_probe" "$cpu_seconds" "$work/prefix/bin/vantrel"
+echo
+echo "== Start-up and a change of tab with a default schedule of N segments, $scale_runs runs each"
+"$build/bin/scale_probe" "$scale_runs" "$work/prefix/bin/vantrel" 20 10 1000 10000 1000000

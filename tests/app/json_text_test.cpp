@@ -166,6 +166,22 @@ TEST(JsonTextTest, LaterDuplicateKeyWins) {
     ASSERT_TRUE(parsed.ok());
     EXPECT_EQ(parsed.value(), Json::parse(R"({"a": 4, "b": null})"));
     EXPECT_EQ(parsed.value().size(), 2u);
+
+    // The same in an object of many keys: each keeps the place where it first appeared.
+    std::string text = "{";
+    Json expected = Json::object();
+    for (int i = 0; i < 1000; ++i) {
+        text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+        expected["k" + std::to_string(i)] = i;
+    }
+    text += R"("k7": "late", "k999": [], "k0": 0})";
+    expected["k7"] = "late";
+    expected["k999"] = Json::array();
+    parsed = parseJsonText(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    EXPECT_EQ(parsed.value(), expected);
+    EXPECT_EQ(parsed.value().begin().key(), "k0");
+    EXPECT_EQ((--parsed.value().end()).key(), "k999");
 }
 
 // Unlike nlohmann's reader, which refuses them, numbers beyond the range of a double are JSON
@@ -178,7 +194,8 @@ TEST(JsonTextTest, ReadsNumbersBeyondTheRangeOfADouble) {
         "timers": [{"name": "", "minutes": 1e400, "seconds": 0}]}]})");
     ASSERT_FALSE(read.ok());
     EXPECT_EQ(read.error().message,
-              "at schedules[0].timers[0].minutes: the number is out of the signed 64-bit range");
+              "line 2, column 44: at schedules[0].timers[0].minutes: the number is out of the "
+              "signed 64-bit range");
 }
 
 TEST(JsonTextTest, HoldsNumbersAsNlohmannDoes) {

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -381,14 +382,15 @@ const DamagedCase damagedCases[] = {
     {"NotUtf8", "{\"default\": \"Caf\xE9\", \"schedules\": []}",
      "line 1, column 17: the byte 0xE9 does not begin a valid UTF-8 sequence; the file must be "
      "UTF-8 text"},
-    {"TopLevelArray", "[]", "at the top level: expected an object, found an array"},
+    {"TopLevelArray", "[]",
+     "line 1, column 1: at the top level: expected an object, found an array"},
     {"WrongShape",
      R"({"default": "A", "schedules": [{"title": "A", "timers": []},
         {"title": "B", "timers": [{"name": "x", "minutes": 5.0, "seconds": 0}]}]})",
-     "at schedules[1].timers[0].minutes: expected an integer without fraction or exponent, found "
-     "the number 5.0"},
+     "line 2, column 60: at schedules[1].timers[0].minutes: expected an integer without fraction "
+     "or exponent, found the number 5.0"},
     {"NoSchedules", R"({"default": "A"})",
-     R"(at the top level: the member "schedules" is missing)"},
+     R"(line 1, column 1: at the top level: the member "schedules" is missing)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoDamagedTest, testing::ValuesIn(damagedCases),
@@ -426,6 +428,37 @@ TEST_F(ScheduleRepoTest, ASaveThatFailsLeavesTheOldFile) {
               QStringList{"Schedules.json"});
 }
 
+// A disk too full for the new text: the save says so in the system's words, and the old file
+// stays. Needs a small file system of its own, which only root can mount.
+TEST_F(ScheduleRepoTest, ASaveOntoAFullDiskSaysSoAndLeavesTheOldFile) {
+    const QString disk = dir.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0) {
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here";
+    }
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute("umount", {disk}); }
+    } unmount{disk};
+    ScheduleRepo onDisk([disk] { return Result<QString>(disk); }, clock);
+    ASSERT_TRUE(valueOf(onDisk.saveSchedule(schedule("Old", "ab"))));
+    QFile small(disk + "/Schedules.json");
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    const QByteArray before = small.readAll();
+    small.close();
+
+    Schedule large = schedule("Large");
+    for (int i = 0; i < 2000; ++i) {
+        large.timers().push_back(std::make_shared<Timer>("segment", i, i, clock));
+    }
+    const std::string error = errorOf(onDisk.saveSchedule(large));
+    const std::string file = QDir::toNativeSeparators(disk + "/Schedules.json").toStdString();
+    EXPECT_EQ(error, file + " cannot be written: No space left on device");
+    ASSERT_TRUE(small.open(QIODevice::ReadOnly));
+    EXPECT_EQ(small.readAll(), before);
+    EXPECT_EQ(valueOf(onDisk.getScheduleNames()), Names{"Old"});
+}
+
 // The process dies between writing the new text and putting it in place: the old file is still
 // there, whole, and the next run reads it.
 TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
@@ -460,6 +493,64 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(valueOf(next.getScheduleNames()), Names{"Old"});
     EXPECT_TRUE(valueOf(next.saveSchedule(schedule("Later"))));
     EXPECT_EQ(valueOf(next.getScheduleNames()), (Names{"Old", "Later"}));
+}
+
+// Run by the test below in a child process, which is killed as its save renames the new file
+// into place.
+TEST(ScheduleRepoChild, DISABLED_SavesIntoTheFolderItIsGiven) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    Schedule schedule;
+    schedule.setTitle("Killed");
+    await(child.saveSchedule(schedule));
+}
+
+TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) {
+        GTEST_SKIP() << "strace is needed to kill a save at its rename";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QByteArray before = readFile();
+    const QStringList leftoverPattern{"Schedules.json.??????"};
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    for (int run = 0; run < 3; ++run) {
+        child.start("strace",
+                    {"-f", "-qq", "-o", "/dev/null", "-e",
+                     "inject=rename,renameat,renameat2:signal=KILL",
+                     QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=ScheduleRepoChild.DISABLED_SavesIntoTheFolderItIsGiven",
+                     "--gtest_also_run_disabled_tests"});
+        ASSERT_TRUE(child.waitForFinished(-1));
+    }
+    const QStringList leftovers = QDir(folder).entryList(leftoverPattern, QDir::Files);
+    ASSERT_EQ(leftovers.size(), 3) << leftovers.join(' ').toStdString();
+    EXPECT_EQ(readFile(), before);
+
+    // A leftover this fresh may be the file of a save still writing: it stays.
+    for (const QString& name : leftovers) {
+        QFile aged(folder + "/" + name);
+        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(aged.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-61),
+                                     QFileDevice::FileModificationTime));
+    }
+    QFile writing(folder + "/Schedules.json.Wr1tes");
+    ASSERT_TRUE(writing.open(QIODevice::WriteOnly));
+    writing.close();
+    QFile unrelated(folder + "/Schedules.json.bak");
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(unrelated.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+    unrelated.close();
+
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Good", "c"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"Schedules.json", "Schedules.json.Wr1tes", "Schedules.json.bak"}));
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Good"}));
 }
 
 TEST(ScheduleRepoInstanceTest, IsOneRepositoryOverTheApplicationSupportFolder) {

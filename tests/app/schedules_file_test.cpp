@@ -42,7 +42,14 @@ Result<ScheduleData> readSchedules(std::string_view text) {
         EXPECT_EQ(direct.value().defaultTitle, byMap.value().defaultTitle) << text;
         EXPECT_EQ(direct.value().toMap(), byMap.value().toMap()) << text;
     } else if (!direct.ok() && !byMap.ok()) {
-        EXPECT_EQ(direct.error().message, byMap.error().message) << text;
+        // The same error; the file's reader adds where in the text the value lies.
+        const std::string& message = direct.error().message;
+        const std::string& mapMessage = byMap.error().message;
+        EXPECT_TRUE(message == mapMessage ||
+                    (message.starts_with("line ") && message.ends_with(": " + mapMessage)))
+            << text << "\n"
+            << message << "\n"
+            << mapMessage;
     }
     return direct;
 }
@@ -173,6 +180,38 @@ TEST(SchedulesFileTest, ReadsEveryFileAsTheMapWouldSayWhateverItsShape) {
     };
     for (const std::string_view text : texts) {
         readSchedules(text);
+    }
+}
+
+// Errors about the data give the line and column of the value they are about, then its path.
+TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
+    struct Case {
+        std::string_view text;
+        std::string_view error;
+    };
+    const Case cases[] = {
+        {"{\n    \"schedules\": [\n        {\"title\": \"A\", \"timers\": [\n"
+         "            {\"name\": \"x\", \"minutes\": \"5\", \"seconds\": 0}]}]}",
+         "line 4, column 38: at schedules[0].timers[0].minutes: expected an integer, found a "
+         "string"},
+        {"{\"schedules\": [{\"title\": \"A\", \"timers\": []},\n  {\"timers\": []}]}",
+         "line 2, column 3: at schedules[1]: the member \"title\" is missing"},
+        {"{\"schedules\": [{\"title\": \"A\", \"timers\": [\n"
+         "  {\"name\": \"x\", \"minutes\": 9223372036854775808, \"seconds\": 0}]}]}",
+         "line 2, column 28: at schedules[0].timers[0].minutes: 9223372036854775808 is out of "
+         "the signed 64-bit range"},
+        // A key given twice: the value read is the last one, and that is the one named.
+        {"{\"default\": \"A\", \"schedules\": [],\n \"default\": 7}",
+         "line 2, column 13: at default: expected a string or null, found the integer 7"},
+        {"\xEF\xBB\xBF\n  [1]", "line 2, column 3: at the top level: expected an object, found an "
+                                "array"},
+        // Errors of the text itself had their place already.
+        {"{\"schedules\": [}", "line 1, column 16: expected a value, found '}'"},
+    };
+    for (const Case& c : cases) {
+        Result<ScheduleData> read = readSchedules(c.text);
+        ASSERT_FALSE(read.ok()) << c.text;
+        EXPECT_EQ(read.error().message, c.error) << c.text;
     }
 }
 

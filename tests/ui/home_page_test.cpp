@@ -3,12 +3,14 @@
 #include <vector>
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,9 +80,12 @@ private Q_SLOTS:
     void damagedFileShowsTheErrorAndTheRestStillWorks();
     void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
     void keysDriveTheLiveScheduleWithoutAClick();
+    void keysOnTheScheduleListStillDriveTheSchedule();
     void addButtonAppendsASegment();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
+    void aSaveThatFailsIsSaid();
+    void aLoadWhoseRewriteFailsIsSaidAndChangesNothing();
     void resetAsksFirst();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
 
@@ -253,6 +258,28 @@ void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
     sheet->dismiss();
 }
 
+// The list takes the arrow keys, but Space, Enter and Control+A stay the page's.
+void HomePageTest::keysOnTheScheduleListStillDriveTheSchedule() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* list = _page->findChild<ScheduleView*>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QVERIFY(list->currentIndex().isValid());
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().timers().front()->name(), std::string("Opening"));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->dismiss();
+}
+
 void HomePageTest::addButtonAppendsASegment() {
     writeFile(weeklyFile);
     openPage();
@@ -337,6 +364,60 @@ void HomePageTest::saveThenLoadThroughTheDialogs() {
     QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("titleField"))->text(),
              QStringLiteral("Week"));
     click(save, "cancelButton");
+}
+
+// A file where the folder should be: the save cannot be made, and the user is told why.
+void HomePageTest::aSaveThatFailsIsSaid() {
+    QFile blocker(_dir->filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    const QString folder = _dir->filePath("blocker/vantrel");
+    _repo = std::make_unique<ScheduleRepo>([folder] { return Result<QString>(folder); }, _clock);
+    openPage();
+    QVERIFY(settle([&] { return widget("loadError")->isVisible(); }));
+    _page->schedule().timers().push_back(std::make_shared<Timer>("Opening", 5, 0, _clock));
+
+    chooseMenuEntry("saveScheduleAction");
+    QDialog* save = dialog("saveScheduleDialog");
+    save->findChild<QLineEdit*>(QStringLiteral("titleField"))->setText(QStringLiteral("Week"));
+    click(save, "saveButton");
+    QDialog* failure = dialog("failureDialog");
+    QVERIFY(failure != nullptr);
+    QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Not saved"));
+    auto* text = failure->findChild<QLabel*>(QStringLiteral("failureLabel"));
+    QCOMPARE(
+        text->text(),
+        QStringLiteral("The folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
+    QCOMPARE(text->textFormat(), Qt::PlainText);
+    click(failure, "okButton");
+    QVERIFY(settle([&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
+    QCOMPARE(_page->schedule().timers().size(), 1U);
+}
+
+void HomePageTest::aLoadWhoseRewriteFailsIsSaidAndChangesNothing() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _repo->setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
+
+    chooseMenuEntry("loadScheduleAction");
+    QDialog* load = dialog("loadScheduleDialog");
+    auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
+    QVERIFY(settle([&] { return titles->count() == 2; }));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      titles->visualItemRect(titles->item(1)).center());
+    QDialog* failure = dialog("failureDialog");
+    QVERIFY(failure != nullptr);
+    QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Not loaded"));
+    const QString path = QDir::toNativeSeparators(_dir->filePath(ScheduleRepo::fileName));
+    QVERIFY2(failure->findChild<QLabel*>(QStringLiteral("failureLabel"))
+                 ->text()
+                 .startsWith(path + QStringLiteral(" cannot be written: ")),
+             qPrintable(failure->findChild<QLabel*>(QStringLiteral("failureLabel"))->text()));
+    QCOMPARE(_page->schedule().timers().size(), 2U);
+    QCOMPARE(_page->schedule().timers().front()->name(), std::string("Opening"));
+    click(failure, "okButton");
 }
 
 void HomePageTest::resetAsksFirst() {

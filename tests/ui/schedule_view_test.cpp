@@ -2,15 +2,23 @@
 
 #include <memory>
 
+#include <QAbstractItemModelTester>
+#include <QAccessible>
+#include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolButton>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
+#include "icons.h"
+#include "theme.h"
 #include "ui/bottom_sheet.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"
@@ -19,7 +27,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A live schedule of named segments shown in a view in its own window.
+// A live schedule of named segments shown in a view in its own 400 x 720 window.
 class Fixture {
 public:
     explicit Fixture(std::initializer_list<const char*> names) {
@@ -45,12 +53,28 @@ public:
     QString shown() const {
         QString names;
         for (int i = 0; i < view->rowCount(); ++i) {
-            names += view->rowAt(i)->findChild<QLabel*>("nameLabel")->text();
+            names += row(i).data().toString();
         }
         return names;
     }
-    QAction* menuEntry(int row, const char* name) const {
-        return view->rowAt(row)->menu()->findChild<QAction*>(QLatin1String(name));
+    QModelIndex row(int position) const { return view->model()->index(position, 0); }
+    // Opens the row's menu with a click on its button, as a user does.
+    QMenu* clickMenuButton(int position) const {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->menuButtonRect(position).center());
+        auto* menu = view->findChild<QMenu*>("rowMenu");
+        return menu != nullptr && menu->isVisible() ? menu : nullptr;
+    }
+    QAction* menuEntry(int position, const char* name) const {
+        QMenu* menu = clickMenuButton(position);
+        return menu == nullptr ? nullptr : menu->findChild<QAction*>(QLatin1String(name));
+    }
+    // Chooses an entry of the row's menu, which closes it.
+    void choose(int position, const char* name) const {
+        QAction* entry = menuEntry(position, name);
+        QVERIFY(entry != nullptr);
+        entry->trigger();
+        qobject_cast<QMenu*>(entry->parent())->close();
     }
     QDialog* confirmDialog() const {
         auto* dialog = view->findChild<QDialog*>("confirmDialog");
@@ -69,12 +93,16 @@ class ScheduleViewTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+
     void rowsShowNameAndPlannedLength();
+    void modelKeepsItsContractThroughEveryChange();
     void rowMenuHoldsEditThenRemove();
+    void rowMenuOpensFromTheKeyboard();
     void reorderByReportedMove_data();
     void reorderByReportedMove();
     void dropLandsInTheNearestGap();
-    void keyboardMovesTheFocusedRow();
+    void keyboardMovesTheCurrentRow();
     void movingLeavesTheRunStateAlone();
     void editReplacesWithAFreshSegment();
     void editDismissedChangesNothing();
@@ -83,37 +111,94 @@ private Q_SLOTS:
     void removeNamesTheRowOfDuplicates();
     void removingTheCurrentLastRowLeavesNoCurrentSegment();
     void rebuildShowsChangesMadeElsewhere();
+    void longNamesStayInsideTheRow_data();
+    void longNamesStayInsideTheRow();
+    void rowsAreListItemsNamedAfterTheirSegments();
 };
+
+void ScheduleViewTest::initTestCase() {
+    loadIconFont();
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+}
 
 void ScheduleViewTest::rowsShowNameAndPlannedLength() {
     Fixture f({"Intro", "<b>Bold</b>"});
     f.schedule.timers().push_back(std::make_shared<Timer>("Long", 1, 75));
     f.view->rebuild();
     QCOMPARE(f.view->rowCount(), 3);
-    QCOMPARE(f.view->rowAt(0)->findChild<QLabel*>("timeLabel")->text(), QStringLiteral("5:00"));
-    QCOMPARE(f.view->rowAt(2)->findChild<QLabel*>("timeLabel")->text(), QStringLiteral("1:75"));
-    // Names are shown as typed, never read as markup.
-    auto* bold = f.view->rowAt(1)->findChild<QLabel*>("nameLabel");
-    QCOMPARE(bold->text(), QStringLiteral("<b>Bold</b>"));
-    QCOMPARE(bold->textFormat(), Qt::PlainText);
-    QCOMPARE(f.view->rowAt(2)->key(), QStringLiteral("2"));
+    QCOMPARE(f.shown(), QStringLiteral("Intro<b>Bold</b>Long"));
+    QCOMPARE(f.row(0).data(TimerInfo::PlannedTimeRole).toString(), QStringLiteral("5:00"));
+    QCOMPARE(f.row(2).data(TimerInfo::PlannedTimeRole).toString(), QStringLiteral("1:75"));
+    // Rows are painted: no widget per row.
+    QCOMPARE(f.view->viewport()->findChildren<QWidget*>().size(), 0);
+}
+
+void ScheduleViewTest::modelKeepsItsContractThroughEveryChange() {
+    Fixture f({"A", "B", "C", "D"});
+    QAbstractItemModelTester tester(f.view->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    ScheduleModel& model = f.view->scheduleModel();
+    QVERIFY(model.move(0, 3));
+    QVERIFY(!model.move(1, 2));
+    model.replace(1, std::make_shared<Timer>("X", 1, 0, f.clock));
+    model.remove(0);
+    QCOMPARE(f.shown(), QStringLiteral("XAD"));
+    f.schedule.timers().push_back(std::make_shared<Timer>("E", 1, 0, f.clock));
+    f.view->rebuild();
+    QCOMPARE(f.shown(), QStringLiteral("XADE"));
+    f.schedule.timers().resize(1);
+    f.view->rebuild();
+    QCOMPARE(f.shown(), QStringLiteral("X"));
+    // Rows the schedule no longer holds read as empty until the next rebuild.
+    f.schedule.clear();
+    QCOMPARE(f.row(0).data().toString(), QString());
+    f.view->rebuild();
+    QCOMPARE(f.view->rowCount(), 0);
 }
 
 void ScheduleViewTest::rowMenuHoldsEditThenRemove() {
     Fixture f({"Intro"});
-    TimerInfo* row = f.view->rowAt(0);
-    QVERIFY(!row->menuButton()->accessibleName().isEmpty());
-    QVERIFY(row->menuButton()->focusPolicy() & Qt::TabFocus);
-    const QList<QAction*> entries = row->menu()->actions();
+    QMenu* menu = f.clickMenuButton(0);
+    QVERIFY(menu != nullptr);
+    const QList<QAction*> entries = menu->actions();
     QCOMPARE(entries.size(), 2);
     QCOMPARE(entries[0]->text(), QStringLiteral("Edit"));
     QCOMPARE(entries[1]->text(), QStringLiteral("Remove"));
+    menu->close();
+    // The menu is made when it opens and goes when it closes.
+    QTRY_VERIFY(f.view->findChild<QMenu*>("rowMenu") == nullptr);
 
-    // The menu opens from the keyboard as well as with the mouse.
-    row->menuButton()->setFocus();
-    QTest::keyClick(row->menuButton(), Qt::Key_Space);
-    QTRY_VERIFY(row->menu()->isVisible());
-    row->menu()->close();
+    // A click on the row elsewhere opens nothing.
+    QTest::mouseClick(f.view->viewport(), Qt::LeftButton, {},
+                      f.view->visualRect(f.row(0)).topLeft() + QPoint(20, 20));
+    QVERIFY(f.view->findChild<QMenu*>("rowMenu") == nullptr);
+}
+
+void ScheduleViewTest::rowMenuOpensFromTheKeyboard() {
+    Fixture f({"A", "B"});
+    f.view->setFocus();
+    QTest::keyClick(f.view, Qt::Key_Down);
+    QTest::keyClick(f.view, Qt::Key_Down);
+    QCOMPARE(f.view->currentIndex().row(), 1);
+    QTest::keyClick(f.view, Qt::Key_F10, Qt::ShiftModifier);
+    auto* menu = f.view->findChild<QMenu*>("rowMenu");
+    QVERIFY(menu != nullptr && menu->isVisible());
+    menu->close();
+    QTRY_VERIFY(f.view->findChild<QMenu*>("rowMenu") == nullptr);
+
+    // The menu key: the platform sends it as a context menu event from the keyboard.
+    QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              f.view->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(f.view, &fromKey);
+    menu = f.view->findChild<QMenu*>("rowMenu");
+    QVERIFY(menu != nullptr && menu->isVisible());
+    // Its entries act on the current row.
+    menu->findChild<QAction*>("removeAction")->trigger();
+    menu->close();
+    QCOMPARE(f.confirmDialog()->findChild<QLabel*>("questionLabel")->text(),
+             QStringLiteral("Remove timer \"B\"?"));
+    QTest::keyClick(f.confirmDialog(), Qt::Key_Escape);
+    QTRY_VERIFY(f.confirmDialog() == nullptr);
 }
 
 void ScheduleViewTest::reorderByReportedMove_data() {
@@ -142,28 +227,36 @@ void ScheduleViewTest::reorderByReportedMove() {
 
 void ScheduleViewTest::dropLandsInTheNearestGap() {
     Fixture f({"A", "B", "C"});
-    const QRect first = f.view->rowAt(0)->geometry();
-    const QRect last = f.view->rowAt(2)->geometry();
+    const QRect first = f.view->visualRect(f.row(0));
+    const QRect last = f.view->visualRect(f.row(2));
     QCOMPARE(f.view->gapAt(first.top()), 0);
     QCOMPARE(f.view->gapAt(first.center().y() - 1), 0);
     QCOMPARE(f.view->gapAt(first.center().y() + 1), 1);
-    QCOMPARE(f.view->gapAt(f.view->rowAt(1)->geometry().bottom()), 2);
+    QCOMPARE(f.view->gapAt(f.view->visualRect(f.row(1)).bottom()), 2);
     QCOMPARE(f.view->gapAt(last.bottom() + 50), 3);
+
+    // Scrolled: gaps follow the rows, not the viewport.
+    Fixture many({"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O"});
+    many.view->verticalScrollBar()->setValue(many.view->visualRect(many.row(5)).top());
+    QCOMPARE(many.view->gapAt(1), 5);
+    QCOMPARE(many.view->gapAt(many.view->visualRect(many.row(7)).center().y() + 1), 8);
 }
 
-void ScheduleViewTest::keyboardMovesTheFocusedRow() {
+void ScheduleViewTest::keyboardMovesTheCurrentRow() {
     Fixture f({"A", "B", "C"});
-    f.view->rowAt(0)->menuButton()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    f.view->setFocus();
+    f.view->setCurrentIndex(f.row(0));
+    QTest::keyClick(f.view, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(f.order(), QStringLiteral("BAC"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(f.view, Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(f.order(), QStringLiteral("BCA"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier); // already last
+    QTest::keyClick(f.view, Qt::Key_Down, Qt::AltModifier); // already last
     QCOMPARE(f.order(), QStringLiteral("BCA"));
-    QCOMPARE(QApplication::focusWidget(), f.view->rowAt(2)->menuButton());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(f.view->currentIndex().row(), 2);
+    QTest::keyClick(f.view, Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(f.order(), QStringLiteral("BAC"));
     QCOMPARE(f.shown(), QStringLiteral("BAC"));
+    QCOMPARE(f.view->currentIndex().row(), 1);
 }
 
 void ScheduleViewTest::movingLeavesTheRunStateAlone() {
@@ -186,14 +279,14 @@ void ScheduleViewTest::editReplacesWithAFreshSegment() {
     f.clock.advance(45s);
     const TimerPtr old = f.schedule.timerAt(1);
 
-    f.menuEntry(1, "editAction")->trigger();
+    f.choose(1, "editAction");
     auto* sheet = f.window.findChild<BottomSheet*>();
     QVERIFY(sheet != nullptr && sheet->isOpen());
     auto* edit = qobject_cast<TimerEdit*>(sheet->content());
     QCOMPARE(edit->buttonLabel(), QStringLiteral("Update"));
     auto* name = edit->findChild<QLineEdit*>("nameField");
     QCOMPARE(name->text(), QStringLiteral("B"));
-    QVERIFY(name->hasFocus());
+    QTRY_VERIFY(name->hasFocus());
     name->setText(QStringLiteral("Break"));
     edit->findChild<QLineEdit*>("secondsField")->setText(QStringLiteral("30"));
     QTest::mouseClick(edit->findChild<QPushButton*>("submitButton"), Qt::LeftButton);
@@ -215,11 +308,11 @@ void ScheduleViewTest::editReplacesWithAFreshSegment() {
 void ScheduleViewTest::editDismissedChangesNothing() {
     Fixture f({"A", "B"});
     const TimerPtr old = f.schedule.timerAt(0);
-    f.menuEntry(0, "editAction")->trigger();
+    f.choose(0, "editAction");
     auto* sheet = f.window.findChild<BottomSheet*>();
-    qobject_cast<TimerEdit*>(sheet->content())
-        ->findChild<QLineEdit*>("nameField")
-        ->setText(QStringLiteral("Changed"));
+    auto* name = qobject_cast<TimerEdit*>(sheet->content())->findChild<QLineEdit*>("nameField");
+    QTRY_VERIFY(name->hasFocus());
+    name->setText(QStringLiteral("Changed"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!sheet->isOpen());
     QCOMPARE(f.schedule.timerAt(0), old);
@@ -241,7 +334,7 @@ void ScheduleViewTest::removeAsksFirst() {
     QFETCH(QString, answer);
     QFETCH(QString, order);
     Fixture f({"A", "B", "C"});
-    f.menuEntry(1, "removeAction")->trigger();
+    f.choose(1, "removeAction");
     QDialog* dialog = f.confirmDialog();
     QVERIFY(dialog != nullptr);
     QCOMPARE(dialog->findChild<QLabel*>("dialogTitle")->text(), QStringLiteral("Confirm"));
@@ -260,7 +353,7 @@ void ScheduleViewTest::removeAsksFirst() {
 void ScheduleViewTest::removeNamesTheRowOfDuplicates() {
     Fixture f({"A", "X", "X"});
     const TimerPtr first = f.schedule.timerAt(1);
-    f.menuEntry(2, "removeAction")->trigger();
+    f.choose(2, "removeAction");
     QDialog* dialog = f.confirmDialog();
     QCOMPARE(dialog->findChild<QLabel*>("questionLabel")->text(),
              QStringLiteral("Remove timer \"X\"?"));
@@ -273,13 +366,13 @@ void ScheduleViewTest::removingTheCurrentLastRowLeavesNoCurrentSegment() {
     Fixture f({"A", "B"});
     f.schedule.start();
     f.schedule.advance();
-    f.menuEntry(1, "removeAction")->trigger();
+    f.choose(1, "removeAction");
     QTest::mouseClick(f.confirmDialog()->findChild<QPushButton*>("yesButton"), Qt::LeftButton);
     QTRY_COMPARE(f.order(), QStringLiteral("A"));
     QCOMPARE(f.schedule.currentIndex(), 1);
     QVERIFY(f.schedule.currentSegment() == nullptr);
 
-    f.menuEntry(0, "removeAction")->trigger();
+    f.choose(0, "removeAction");
     QTest::mouseClick(f.confirmDialog()->findChild<QPushButton*>("yesButton"), Qt::LeftButton);
     QTRY_COMPARE(f.view->rowCount(), 0);
     QVERIFY(f.schedule.timers().empty());
@@ -291,9 +384,65 @@ void ScheduleViewTest::rebuildShowsChangesMadeElsewhere() {
     QCOMPARE(f.view->rowCount(), 1); // the view does not watch the schedule
     f.view->rebuild();
     QCOMPARE(f.shown(), QStringLiteral("AB"));
+    f.schedule.timers()[0] = std::make_shared<Timer>("C", 1, 0);
+    f.view->rebuild();
+    QCOMPARE(f.shown(), QStringLiteral("CB"));
     f.schedule.clear();
     f.view->rebuild();
     QCOMPARE(f.view->rowCount(), 0);
+}
+
+void ScheduleViewTest::longNamesStayInsideTheRow_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("one character") << "Q";
+    QTest::addRow("47 characters") << "Quarterly results and questions from the floor";
+    QTest::addRow("300 characters")
+        << QStringLiteral("Quarterly results and questions from the floor ").repeated(7).left(300);
+    QTest::addRow("300 characters without a space") << QString(300, QLatin1Char('W'));
+}
+
+// However long the name, the row is as wide as the list, its menu button is in sight and works,
+// the list never scrolls sideways, and the whole name is in the tooltip and the accessible name.
+void ScheduleViewTest::longNamesStayInsideTheRow() {
+    QFETCH(QString, name);
+    Fixture f({"Intro"});
+    f.schedule.timers().push_back(std::make_shared<Timer>(name.toStdString(), 5, 0, f.clock));
+    f.view->rebuild();
+
+    const QRect viewport = f.view->viewport()->rect();
+    const QRect row = f.view->visualRect(f.row(1));
+    QVERIFY(row.left() >= 0 && row.right() <= viewport.right());
+    QVERIFY(viewport.contains(f.view->menuButtonRect(1)));
+    QCOMPARE(f.view->horizontalScrollBar()->maximum(), 0);
+    f.view->setFocus();
+    f.view->setCurrentIndex(f.row(1));
+    QTest::keyClick(f.view, Qt::Key_End);
+    QCOMPARE(f.view->horizontalScrollBar()->value(), 0);
+
+    QCOMPARE(f.row(1).data(Qt::AccessibleTextRole).toString(), name);
+    QHelpEvent hover(QEvent::ToolTip, row.center(), f.view->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(f.view->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), name);
+    QToolTip::hideText();
+
+    f.choose(1, "removeAction");
+    QVERIFY(f.confirmDialog() != nullptr);
+    QTest::keyClick(f.confirmDialog(), Qt::Key_Escape);
+    QTRY_VERIFY(f.confirmDialog() == nullptr);
+}
+
+void ScheduleViewTest::rowsAreListItemsNamedAfterTheirSegments() {
+    Fixture f({"Intro", "Q&A <b>x</b>"});
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(f.view);
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Schedule"));
+    QCOMPARE(list->childCount(), 2);
+    QAccessibleInterface* second = list->child(1);
+    QCOMPARE(second->role(), QAccessible::ListItem);
+    QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Q&A <b>x</b>"));
+    QCOMPARE(second->text(QAccessible::Description), QStringLiteral("5:00"));
 }
 
 QTEST_MAIN(ScheduleViewTest)

@@ -28,7 +28,8 @@ const char* const sampleFile = R"({
         {"name": "Welcome", "minutes": 2, "seconds": 0},
         {"name": "Opening remarks", "minutes": 5, "seconds": 0},
         {"name": "Roadmap", "minutes": 15, "seconds": 0},
-        {"name": "Team updates", "minutes": 12, "seconds": 30},
+        {"name": "Quarterly results and questions from the floor", "minutes": 12,
+         "seconds": 30},
         {"name": "Questions", "minutes": 10, "seconds": 30}]}]
 })";
 

@@ -61,6 +61,9 @@ QWidget* compactTimerViewPage() {
 
 QWidget* scheduleViewPage() {
     auto* page = new SampleSchedule;
+    // A name longer than a row, as a row elides it.
+    page->schedule().timers().push_back(std::make_shared<Timer>(
+        "Quarterly results and questions from the floor", 20, 0, page->clock()));
     page->show(new ScheduleView(page->schedule(), page->clock(), page));
     return page;
 }
