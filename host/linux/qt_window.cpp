@@ -50,6 +50,9 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
     // without a window manager the frame is the window itself.
     _window->move(origin.x, origin.y);
     _window->resize(size.width, size.height);
+    // The desktop's light or dark setting is asked for now and awaited only when the window is
+    // first shown, so that the question overlaps the rest of the start-up.
+    TitleBarTheme::instance().ask();
     // The native window exists from here on, so its title bar can be themed before it shows.
     _window->winId();
     ApplyTitleBarTheme(_window);
@@ -65,10 +68,13 @@ bool QtWindow::Show() {
         return false;
     }
     const bool wasVisible = _window->isVisible();
+    if (!wasVisible) {
+        // The title bar's look is set before the window manager first draws it.
+        TitleBarTheme::instance().awaitAnswer();
+    }
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
     _window->activateWindow();
-    TitleBarTheme::instance().startAfterFirstPaint(_window);
     return wasVisible;
 }
 
