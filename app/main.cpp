@@ -123,6 +123,8 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     _error->setObjectName(QStringLiteral("loadError"));
     _error->setAlignment(Qt::AlignCenter);
     _error->setWordWrap(true);
+    // The message names the file and quotes what it holds: plain text, never markup.
+    _error->setTextFormat(Qt::PlainText);
     _error->setMargin(24);
     _error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _body->addWidget(_error);
