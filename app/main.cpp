@@ -353,14 +353,17 @@ void MyHomePage::_showAbout() {
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("About ") + MyApp::title);
-    box->setIconPixmap(materialIcon(IconName::Timer).pixmap(QSize(64, 64)));
+    box->setIconPixmap(applicationIcon().pixmap(QSize(64, 64)));
     box->setText(QStringLiteral("<h3>%1</h3><p>%2+%3</p>")
-                     .arg(MyApp::title, QString::fromStdString(_packageInfo.version),
-                          QString::fromStdString(_packageInfo.buildNumber)));
+                     .arg(MyApp::title,
+                          QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
+                          QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
     box->setInformativeText(
         QStringLiteral("Copyright © 2025 Brellix.\nAll rights reserved.\n\nBuild date: ") +
         QString::fromLatin1(buildDate));
     box->setStandardButtons(QMessageBox::Close);
+    // Some styles give the standard buttons icons of their own; this one is text only.
+    box->button(QMessageBox::Close)->setIcon(QIcon());
     box->setWindowModality(Qt::WindowModal);
     box->open();
 }

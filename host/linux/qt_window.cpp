@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,6 +47,8 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
+    // What a task switcher shows for the window (_NET_WM_ICON on X11).
+    _window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
     // The position is the frame's, and the size is made the outer one once the frame is known;
     // without a window manager the frame is the window itself.
     _window->move(origin.x, origin.y);

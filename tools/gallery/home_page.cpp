@@ -1,8 +1,10 @@
 #include <chrono>
 #include <memory>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMessageBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -118,11 +120,28 @@ QWidget* homeEditorPage() {
     return home;
 }
 
+// The About box as the menu opens it, taken out of its page to be drawn as the window it is.
+QWidget* homeAboutPage() {
+    SampleHome home;
+    auto* about = home.page().findChild<QAction*>(QStringLiteral("aboutAction"));
+    if (about != nullptr) {
+        about->trigger();
+    }
+    auto* box = home.findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+    if (box == nullptr) {
+        return new QWidget;
+    }
+    box->setParent(nullptr, box->windowFlags());
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
 const bool registered =
     registerGalleryPage(QStringLiteral("home_schedule"), {homeSchedulePage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_timer"), {homeTimerPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_summary"), {homeSummaryPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_compact"), {homeCompactPage, {400, 250}}) &&
-    registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}});
+    registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_about"), {homeAboutPage, {400, 250}});
 
 } // namespace
