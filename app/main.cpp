@@ -223,6 +223,12 @@ void MyHomePage::toggleSize() {
     const QSize size = _compact ? compactSize : normalSize;
     _windowService.setSize(size.width(), size.height());
     _windowService.setAlwaysOnTop(_compact);
+    // The timer view that held the keyboard may have gone with the layout: the keys stay on the
+    // page, so that Space and Enter drive the schedule at once.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !focus->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MyHomePage::_layOut() {

@@ -164,6 +164,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _compactButton->setToolTip(tr("Compact mode"));
     setStyleProperty(_compactButton, "buttonStyle", QStringLiteral("icon"));
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
+    // A click leaves the keyboard where it was: the page's Space and Enter bindings, never this
+    // button, take the next key after a switch.
+    _compactButton->setFocusPolicy(Qt::TabFocus);
     connect(_compactButton, &QPushButton::clicked, this, [this] {
         if (_onToggleSize) {
             _onToggleSize();
