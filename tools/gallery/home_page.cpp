@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -123,11 +125,20 @@ QWidget* homeEditorPage() {
 // The About box as the menu opens it, taken out of its page to be drawn as the window it is.
 QWidget* homeAboutPage() {
     SampleHome home;
-    auto* about = home.page().findChild<QAction*>(QStringLiteral("aboutAction"));
-    if (about != nullptr) {
-        about->trigger();
+    if (auto* menuButton = home.findChild<QPushButton*>(QStringLiteral("menuButton"))) {
+        menuButton->click();
     }
-    auto* box = home.findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+    if (auto* menu = home.findChild<QMenu*>(QStringLiteral("mainMenu"))) {
+        menu->hide();
+        if (auto* about = menu->findChild<QAction*>(QStringLiteral("aboutAction"))) {
+            about->trigger();
+        }
+    }
+    QMessageBox* box = nullptr;
+    for (int turn = 0; turn < 100 && box == nullptr; ++turn) {
+        QCoreApplication::processEvents();
+        box = home.findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+    }
     if (box == nullptr) {
         return new QWidget;
     }
