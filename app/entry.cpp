@@ -23,6 +23,7 @@ void showStartupError(QWidget* view, const Error& error) {
     label->setObjectName(QStringLiteral("startupError"));
     label->setAccessibleName(QStringLiteral("Start-up error"));
     label->setAlignment(Qt::AlignCenter);
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->show();
 }

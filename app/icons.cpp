@@ -206,6 +206,10 @@ QIcon materialIcon(IconName name) {
     return QIcon(new GlyphIconEngine(name));
 }
 
+QIcon applicationIcon() {
+    return QIcon(QStringLiteral(":/vantrel/vantrel.png"));
+}
+
 bool loadIconFont() {
     static const bool loaded = [] {
         QStringList candidates;

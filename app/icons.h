@@ -23,6 +23,8 @@ enum class IconName {
 };
 
 QIcon materialIcon(IconName name);
+// The application's own icon (assets/vantrel.png), built into the program.
+QIcon applicationIcon();
 // Registers the icon font once; false when data/assets holds no icon font. Called by the entry
 // and by tests before the first icon is drawn.
 bool loadIconFont();

@@ -123,6 +123,8 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     _error->setObjectName(QStringLiteral("loadError"));
     _error->setAlignment(Qt::AlignCenter);
     _error->setWordWrap(true);
+    // The message names the file and quotes what it holds: plain text, never markup.
+    _error->setTextFormat(Qt::PlainText);
     _error->setMargin(24);
     _error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _body->addWidget(_error);
@@ -221,6 +223,12 @@ void MyHomePage::toggleSize() {
     const QSize size = _compact ? compactSize : normalSize;
     _windowService.setSize(size.width(), size.height());
     _windowService.setAlwaysOnTop(_compact);
+    // The timer view that held the keyboard may have gone with the layout: the keys stay on the
+    // page, so that Space and Enter drive the schedule at once.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !focus->isVisible()) {
+        setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MyHomePage::_layOut() {
@@ -359,14 +367,17 @@ void MyHomePage::_showAbout() {
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowTitle(QStringLiteral("About ") + MyApp::title);
-    box->setIconPixmap(materialIcon(IconName::Timer).pixmap(QSize(64, 64)));
+    box->setIconPixmap(applicationIcon().pixmap(QSize(64, 64)));
     box->setText(QStringLiteral("<h3>%1</h3><p>%2+%3</p>")
-                     .arg(MyApp::title, QString::fromStdString(_packageInfo.version),
-                          QString::fromStdString(_packageInfo.buildNumber)));
+                     .arg(MyApp::title,
+                          QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
+                          QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
     box->setInformativeText(
         QStringLiteral("Copyright © 2025 Brellix.\nAll rights reserved.\n\nBuild date: ") +
         QString::fromLatin1(buildDate));
     box->setStandardButtons(QMessageBox::Close);
+    // Some styles give the standard buttons icons of their own; this one is text only.
+    box->button(QMessageBox::Close)->setIcon(QIcon());
     box->setWindowModality(Qt::WindowModal);
     box->open();
 }

@@ -39,9 +39,10 @@ void Schedule::advance() {
 }
 
 // "Reset timers" starts the agenda over: every segment's time is zeroed, so the summary starts
-// empty too, and only segment 0 may go on counting. The segment that was current is stopped
-// unless it is segment 0; a running schedule keeps running, with its clock and segment 0 counting
-// from zero, so the countdown moves at once instead of standing still until the next pause.
+// empty too. Reset starts nothing: the segment that was current is stopped unless it is segment 0,
+// which keeps its running state and so counts on from zero. On a running schedule that was past
+// segment 0 the clock counts from zero while segment 0 stands at zero until the next pause and
+// start, the same state as after the current segment was replaced.
 void Schedule::reset() {
     TimerPtr previous = currentSegment();
     _currentIndex = 0;
@@ -52,9 +53,6 @@ void Schedule::reset() {
     }
     for (const TimerPtr& timer : _timers) {
         timer->reset();
-    }
-    if (first && _running) {
-        first->start();
     }
 }
 

@@ -52,7 +52,7 @@ bool SystemTheme::nativeEventFilter(const QByteArray& eventType, void* message, 
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
+#include <QDBusVariant>
 #include <QFileInfo>
 
 namespace {
@@ -63,8 +63,8 @@ const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Setting
 const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
 const QString colorSchemeKey = QStringLiteral("color-scheme");
 
-// The portal's colour scheme: 0 no preference, 1 prefer dark, 2 prefer light. ReadOne wraps the
-// number in one variant, the older Read in two.
+// The portal's colour scheme: 0 no preference, 1 prefer dark, 2 prefer light. Read wraps the
+// number in two variants (ReadOne, of newer portals only, in one).
 std::optional<bool> prefersDark(QVariant value) {
     while (value.userType() == qMetaTypeId<QDBusVariant>()) {
         value = value.value<QDBusVariant>().variant();
@@ -88,6 +88,14 @@ QDBusConnection sessionBusIfAny() {
     return QDBusConnection(QStringLiteral("vantrel-no-session-bus"));
 }
 
+// Read, which every version of the portal has: one question whatever the desktop.
+QDBusMessage readMessage() {
+    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    call << appearanceGroup << colorSchemeKey;
+    return call;
+}
+
 } // namespace
 
 SystemTheme::SystemTheme(QObject* parent)
@@ -101,7 +109,15 @@ SystemTheme::SystemTheme(const QDBusConnection& bus, QObject* parent)
     }
     _bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                  this, SLOT(_onSettingChanged(QDBusMessage)));
-    _read(QStringLiteral("ReadOne"));
+    // One round trip before the first frame, bounded: a desktop without a portal answers at once
+    // that there is none, and a portal that is slow to start is not waited for.
+    const QDBusMessage reply = _bus.call(readMessage(), QDBus::Block, firstAnswerMilliseconds);
+    if (reply.type() == QDBusMessage::ReplyMessage) {
+        _takeAnswer(reply);
+    } else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+               reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+        _readLater();
+    }
 }
 
 SystemTheme::~SystemTheme() {
@@ -112,31 +128,21 @@ SystemTheme::~SystemTheme() {
     }
 }
 
-void SystemTheme::_read(const QString& method) {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, method);
-    call << appearanceGroup << colorSchemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(call), this);
+void SystemTheme::_takeAnswer(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        return;
+    }
+    if (const auto dark = prefersDark(reply.arguments().constFirst())) {
+        _set(*dark);
+    }
+}
+
+void SystemTheme::_readLater() {
+    auto* watcher = new QDBusPendingCallWatcher(_bus.asyncCall(readMessage()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-            [this, method](QDBusPendingCallWatcher* finished) {
+            [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
-                const QDBusMessage reply = finished->reply();
-                if (reply.type() != QDBusMessage::ReplyMessage) {
-                    // Portals before version 2 have only Read; anything else means no answer
-                    // and the theme stays light.
-                    if (method == QLatin1String("ReadOne") &&
-                        reply.errorName() !=
-                            QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) {
-                        _read(QStringLiteral("Read"));
-                    }
-                    return;
-                }
-                if (reply.arguments().isEmpty()) {
-                    return;
-                }
-                if (const auto dark = prefersDark(reply.arguments().constFirst())) {
-                    _set(*dark);
-                }
+                _takeAnswer(finished->reply());
             });
 }
 

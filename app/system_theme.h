@@ -10,11 +10,13 @@
 #include <QString>
 #endif
 
-// Follows the operating system's light or dark setting. It starts light and asks the system in
-// the background, so that start-up never waits for it; darkChanged tells when the answer arrives
-// or the user changes the setting. Where nothing answers, it stays light.
+// Follows the operating system's light or dark setting. The setting is read when the object is
+// made, so that the first frame is already in the desktop's scheme; darkChanged tells when the
+// user changes the setting later. Where nothing answers, it is light.
 //   Linux: the XDG desktop portal's appearance setting "color-scheme" on the session bus
-//          (1 = prefer dark), and its SettingChanged signal.
+//          (1 = prefer dark), and its SettingChanged signal. The constructor waits for the
+//          portal's answer for at most firstAnswerMilliseconds; an answer that comes later
+//          still counts, as a change.
 //   Windows: the registry value AppsUseLightTheme of the current user, read again on the
 //          system's "ImmersiveColorSet" setting-change message.
 class SystemTheme final : public QObject
@@ -29,6 +31,7 @@ public:
 #ifndef _WIN32
     // Asks the portal on `bus`; a bus that is not connected leaves the theme light at once.
     SystemTheme(const QDBusConnection& bus, QObject* parent);
+    static constexpr int firstAnswerMilliseconds = 100;
 #endif
     ~SystemTheme() override;
     Q_DISABLE_COPY_MOVE(SystemTheme)
@@ -51,7 +54,8 @@ private:
 #ifdef _WIN32
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 #else
-    void _read(const QString& method);
+    void _takeAnswer(const QDBusMessage& reply);
+    void _readLater();
     QDBusConnection _bus;
 #endif
     bool _dark = false;

@@ -10,7 +10,8 @@ packages=(
     clang-format
     fonts-material-design-icons-iconfont fonts-dejavu-core
     xvfb xauth xdotool x11-utils imagemagick hyperfine time
-    libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine twm
+    libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine
+    twm xfonts-base xfonts-75dpi
     mingw-w64 wine wine64
 )
 

@@ -140,6 +140,11 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
             item->setData(Qt::UserRole, QByteArray::fromStdString(title));
             item->setData(Qt::AccessibleTextRole, item->text());
         }
+        // The first title is the current one when the list takes the focus, so that Down moves
+        // to the second and Enter loads the first.
+        if (titles->count() > 0) {
+            titles->setCurrentRow(0);
+        }
         pages->setCurrentIndex(Titles);
     });
 

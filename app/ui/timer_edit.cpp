@@ -59,6 +59,9 @@ TimerEdit::TimerEdit(TimerPtr timer, std::function<void(TimerPtr)> onSubmit, con
         column->addWidget(field->label);
         column->addWidget(field->edit);
         column->addWidget(field->message);
+        // A message under one field only lengthens its own column: the room it takes in the
+        // other column goes below that column's field, which stays level with its neighbour.
+        column->addStretch(1);
         numbers->addLayout(column, 1);
     }
     auto* name = new QVBoxLayout;

@@ -16,6 +16,7 @@
 
 #include "actions.h"
 #include "icons.h"
+#include "plain_text.h"
 #include "saturating.h"
 #include "schedule.h"
 #include "theme.h"
@@ -79,6 +80,8 @@ class NameLabel final : public QLabel {
 public:
     explicit NameLabel(QWidget* parent)
         : QLabel(parent) {
+        // A name is shown as typed: "<b>x</b>" is not bold.
+        setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         _fitHeight();
@@ -110,7 +113,9 @@ private:
     }
     void _elide() {
         setText(fontMetrics().elidedText(_fullText, Qt::ElideRight, contentsRect().width()));
-        setToolTip(text() == _fullText ? QString() : _fullText);
+        const bool elided = text() != _fullText;
+        setToolTip(elided ? plainToolTip(_fullText) : QString());
+        setAccessibleDescription(elided ? _fullText : QString());
     }
 
     QString _fullText;
@@ -159,6 +164,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _compactButton->setToolTip(tr("Compact mode"));
     setStyleProperty(_compactButton, "buttonStyle", QStringLiteral("icon"));
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
+    // A click leaves the keyboard where it was: the page's Space and Enter bindings, never this
+    // button, take the next key after a switch.
+    _compactButton->setFocusPolicy(Qt::TabFocus);
     connect(_compactButton, &QPushButton::clicked, this, [this] {
         if (_onToggleSize) {
             _onToggleSize();

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,10 +47,15 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
+    // What a task switcher shows for the window (_NET_WM_ICON on X11).
+    _window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
     // The position is the frame's, and the size is made the outer one once the frame is known;
     // without a window manager the frame is the window itself.
     _window->move(origin.x, origin.y);
     _window->resize(size.width, size.height);
+    // The desktop's light or dark setting is asked for now and awaited only when the window is
+    // first shown, so that the question overlaps the rest of the start-up.
+    TitleBarTheme::instance().ask();
     // The native window exists from here on, so its title bar can be themed before it shows.
     _window->winId();
     ApplyTitleBarTheme(_window);
@@ -65,10 +71,13 @@ bool QtWindow::Show() {
         return false;
     }
     const bool wasVisible = _window->isVisible();
+    if (!wasVisible) {
+        // The title bar's look is set before the window manager first draws it.
+        TitleBarTheme::instance().awaitAnswer();
+    }
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
     _window->activateWindow();
-    TitleBarTheme::instance().startAfterFirstPaint(_window);
     return wasVisible;
 }
 

@@ -2,19 +2,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -47,6 +44,13 @@ bool sessionBusAvailable() {
     }
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     return !runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath("bus"));
+}
+
+QDBusMessage readMessage() {
+    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
+                                                       QStringLiteral("Read"));
+    read << appearanceGroup << colorSchemeKey;
+    return read;
 }
 
 QVariant unwrapped(QVariant value) {
@@ -91,27 +95,11 @@ void TitleBarTheme::onChange(QObject* context, std::function<void()> callback) {
     _listeners.push_back(Listener{context, std::move(callback)});
 }
 
-void TitleBarTheme::startAfterFirstPaint(QWidget* window) {
-    if (_started || window == nullptr || window->windowHandle() == nullptr) {
+void TitleBarTheme::ask() {
+    if (_asked) {
         return;
     }
-    _started = true;
-    window->windowHandle()->installEventFilter(this);
-}
-
-bool TitleBarTheme::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose) {
-        auto* window = static_cast<QWindow*>(watched);
-        if (window->isExposed()) {
-            window->removeEventFilter(this);
-            // Queued behind the paint that this event brings about.
-            QTimer::singleShot(0, this, &TitleBarTheme::start);
-        }
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-void TitleBarTheme::start() {
+    _asked = true;
     if (!sessionBusAvailable()) {
         return;
     }
@@ -123,17 +111,46 @@ void TitleBarTheme::start() {
     // before the connection is made.
     bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
                 this, SLOT(settingChanged(QDBusMessage)));
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       QStringLiteral("Read"));
-    read << appearanceGroup << colorSchemeKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read), this);
+    _pending = bus.asyncCall(readMessage(), answerMilliseconds);
+    auto* watcher = new QDBusPendingCallWatcher(*_pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
-                const QDBusPendingReply<QDBusVariant> reply = *finished;
-                if (!reply.isError()) {
-                    schemeArrived(reply.argumentAt(0));
-                }
                 finished->deleteLater();
+                takeAnswer();
+            });
+}
+
+void TitleBarTheme::awaitAnswer() {
+    if (_pending) {
+        // Bounded by the call's own time limit.
+        _pending->waitForFinished();
+        takeAnswer();
+    }
+}
+
+void TitleBarTheme::takeAnswer() {
+    if (!_pending || !_pending->isFinished()) {
+        return;
+    }
+    const QDBusMessage reply = std::exchange(_pending, std::nullopt)->reply();
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+        schemeArrived(reply.arguments().constFirst());
+        return;
+    }
+    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply") &&
+        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+        return;
+    }
+    // Too late for the first title bar (a portal being started): a later answer still counts.
+    auto* watcher =
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(readMessage()), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this](QDBusPendingCallWatcher* finished) {
+                finished->deleteLater();
+                const QDBusMessage late = finished->reply();
+                if (late.type() == QDBusMessage::ReplyMessage && !late.arguments().isEmpty()) {
+                    schemeArrived(late.arguments().constFirst());
+                }
             });
 }
 

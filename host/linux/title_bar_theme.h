@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QPointer>
 
@@ -12,28 +14,32 @@ class QWidget;
 // The light or dark look of the title bar, after the user's setting. On X11 a window asks its
 // window manager for the look through the `_GTK_THEME_VARIANT` property; the setting comes from
 // the desktop portal's "color-scheme" over the session bus. Until the portal answers, and when
-// nothing answers, the look is light. Start-up never waits on the bus: the question is asked
-// only once the first window has been painted.
+// nothing answers, the look is light. The question is asked as the window is made and its answer
+// awaited, for a bounded time, only before the window is first shown, so that the window
+// manager draws the first title bar in the right look while start-up goes on in between.
 class TitleBarTheme final : public QObject {
     Q_OBJECT
 public:
     static TitleBarTheme& instance();
+    // How long showing the window waits for an answer that has not come yet.
+    static constexpr int answerMilliseconds = 100;
 
     bool prefersDark() const { return _dark; }
     // Sets the look of `window`'s title bar; nothing where the window system has no such hint.
     void apply(QWidget* window) const;
     // Calls `callback` after the setting changed, for as long as `context` lives.
     void onChange(QObject* context, std::function<void()> callback);
-    // Asks the portal once `window` has been painted for the first time; later calls do nothing.
-    void startAfterFirstPaint(QWidget* window);
+    // Asks the portal and listens for changes; later calls do nothing.
+    void ask();
+    // Takes the answer to ask(), waiting at most answerMilliseconds after the question for it.
+    void awaitAnswer();
 
 private Q_SLOTS:
     void settingChanged(const QDBusMessage& message);
 
 private:
     TitleBarTheme() = default;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void start();
+    void takeAnswer();
     void schemeArrived(const QVariant& value);
 
     struct Listener {
@@ -41,7 +47,8 @@ private:
         std::function<void()> callback;
     };
 
-    bool _started = false;
+    bool _asked = false;
     bool _dark = false;
+    std::optional<QDBusPendingCall> _pending;
     std::vector<Listener> _listeners;
 };

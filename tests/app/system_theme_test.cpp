@@ -1,17 +1,23 @@
 #include "system_theme.h"
 
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +39,7 @@ public:
     explicit FakeSettingsPortal(uint scheme)
         : _scheme(scheme) {}
 
-    int calls = 0;
+    std::atomic<int> calls = 0;
 
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& group, const QString& key) {
@@ -60,7 +66,7 @@ public:
     explicit OldSettingsPortal(uint scheme)
         : _scheme(scheme) {}
 
-    int calls = 0;
+    std::atomic<int> calls = 0;
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& group, const QString& key) {
@@ -70,6 +76,40 @@ public Q_SLOTS:
 
 private:
     uint _scheme;
+};
+
+// A portal that is slow to answer (one being started, say): it holds every question until the
+// test lets it answer.
+class SlowSettingsPortal final : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    int held() {
+        const QMutexLocker lock(&_mutex);
+        return static_cast<int>(_held.size());
+    }
+    void answerAll(uint scheme) {
+        const QMutexLocker lock(&_mutex);
+        for (const QDBusMessage& question : std::as_const(_held)) {
+            const QVariant inner = QVariant::fromValue(QDBusVariant(QVariant::fromValue(scheme)));
+            _connection->send(question.createReply(QVariant::fromValue(QDBusVariant(inner))));
+        }
+        _held.clear();
+    }
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString&, const QString&) {
+        setDelayedReply(true);
+        const QMutexLocker lock(&_mutex);
+        _held << message();
+        _connection = connection();
+        return {};
+    }
+
+private:
+    QMutex _mutex;
+    QList<QDBusMessage> _held;
+    std::optional<QDBusConnection> _connection;
 };
 
 // A private session bus of our own, so that no test asks the user's desktop.
@@ -179,15 +219,30 @@ protected:
             GTEST_SKIP() << "dbus-daemon is not installed";
         }
     }
+    void TearDown() override {
+        if (_portalBus) {
+            _portalBus->unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+            _portalBus->unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        }
+        _portalThread.quit();
+        _portalThread.wait();
+        _portal.reset();
+    }
 
-    // Puts a portal on the bus under the portal's well-known name.
-    void startPortal(QObject* portal) {
+    // Puts a portal on the bus under the portal's well-known name. It answers from a thread of
+    // its own, as a portal in another process would, while the theme waits for it.
+    template <class Portal> Portal* startPortal(std::unique_ptr<Portal> portal) {
+        Portal* raw = portal.get();
+        _portalThread.start();
+        raw->moveToThread(&_portalThread);
+        _portal = std::move(portal);
         _portalBus = _bus.connect(QStringLiteral("portal"));
-        ASSERT_TRUE(_portalBus->isConnected());
-        ASSERT_TRUE(_portalBus->registerObject(
-            QStringLiteral("/org/freedesktop/portal/desktop"), portal,
+        EXPECT_TRUE(_portalBus->isConnected());
+        EXPECT_TRUE(_portalBus->registerObject(
+            QStringLiteral("/org/freedesktop/portal/desktop"), raw,
             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        EXPECT_TRUE(_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        return raw;
     }
 
     void changeSetting(const QString& group, const QString& key, uint scheme) {
@@ -199,6 +254,8 @@ protected:
     }
 
     PrivateBus _bus;
+    QThread _portalThread;
+    std::unique_ptr<QObject> _portal;
     std::optional<QDBusConnection> _portalBus;
 };
 
@@ -211,15 +268,12 @@ TEST_F(SystemThemeOnABus, WithoutAPortalItStaysLight) {
     EXPECT_FALSE(theme.isDark());
 }
 
-TEST_F(SystemThemeOnABus, TakesThePortalsAnswerAndFollowsItsChanges) {
-    FakeSettingsPortal portal(1);
-    startPortal(&portal);
+TEST_F(SystemThemeOnABus, IsInThePortalsSchemeFromTheStartAndFollowsItsChanges) {
+    auto* portal = startPortal(std::make_unique<FakeSettingsPortal>(1));
     SystemTheme theme(_bus.connect(QStringLiteral("app")), nullptr);
+    EXPECT_TRUE(theme.isDark()) << "the first frame is drawn in the desktop's scheme";
+    EXPECT_EQ(portal->calls.load(), 1);
     QSignalSpy changed(&theme, &SystemTheme::darkChanged);
-    EXPECT_FALSE(theme.isDark()) << "the answer comes later, never inside the constructor";
-    ASSERT_TRUE(changed.wait(5000));
-    EXPECT_TRUE(theme.isDark());
-    EXPECT_EQ(changed.takeFirst().at(0).toBool(), true);
 
     changeSetting(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 0);
     changeSetting(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 0);
@@ -229,26 +283,35 @@ TEST_F(SystemThemeOnABus, TakesThePortalsAnswerAndFollowsItsChanges) {
     EXPECT_EQ(changed.count(), 1) << "other settings are not the colour scheme";
 }
 
-TEST_F(SystemThemeOnABus, AnOlderPortalIsAskedWithRead) {
-    OldSettingsPortal portal(1);
-    startPortal(&portal);
+TEST_F(SystemThemeOnABus, APortalWithoutReadOneIsAskedOnce) {
+    auto* portal = startPortal(std::make_unique<OldSettingsPortal>(1));
     SystemTheme theme(_bus.connect(QStringLiteral("app")), nullptr);
-    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
-    ASSERT_TRUE(changed.wait(5000));
     EXPECT_TRUE(theme.isDark());
-    EXPECT_EQ(portal.calls, 1);
+    EXPECT_EQ(portal->calls.load(), 1);
 }
 
 TEST_F(SystemThemeOnABus, NoPreferenceIsLight) {
-    FakeSettingsPortal portal(0);
-    startPortal(&portal);
+    auto* portal = startPortal(std::make_unique<FakeSettingsPortal>(0));
     const QDBusConnection app = _bus.connect(QStringLiteral("app"));
     SystemTheme theme(app, nullptr);
     QSignalSpy changed(&theme, &SystemTheme::darkChanged);
     PrivateBus::settle(app);
     EXPECT_EQ(changed.count(), 0);
     EXPECT_FALSE(theme.isDark());
-    EXPECT_EQ(portal.calls, 1);
+    EXPECT_EQ(portal->calls.load(), 1);
+}
+
+TEST_F(SystemThemeOnABus, ASlowPortalIsNotWaitedForButItsLateAnswerCounts) {
+    auto* portal = startPortal(std::make_unique<SlowSettingsPortal>());
+    SystemTheme theme(_bus.connect(QStringLiteral("app")), nullptr);
+    EXPECT_FALSE(theme.isDark()) << "light until the portal answers";
+    QSignalSpy changed(&theme, &SystemTheme::darkChanged);
+
+    // The question that timed out is asked again, without a limit this time.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return portal->held() == 2; }, 5000));
+    portal->answerAll(1);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(theme.isDark());
 }
 
 } // namespace

@@ -17,13 +17,13 @@ namespace {
 const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
-constexpr int callTimeout = 5000;
+constexpr int callTimeout = 10000;
 // The state "showing" of the accessibility bus's state set: on screen now.
 constexpr int stateShowing = 25;
 
 // The first line a helper process writes on its standard output.
 QString firstLine(QProcess& process, const char* what) {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(30000);
     while (!process.canReadLine() && !deadline.hasExpired()) {
         if (!process.waitForReadyRead(100) && process.state() == QProcess::NotRunning) {
             break;
@@ -90,6 +90,7 @@ TestSession::TestSession(bool withSessionBus) {
 }
 
 TestSession::~TestSession() {
+    stop(_windowManager);
     stop(_bus);
     _x11.reset();
     stop(_xvfb);
@@ -129,6 +130,24 @@ void TestSession::xdotool(const QStringList& arguments) {
         throw std::runtime_error("xdotool " + arguments.join(' ').toStdString() +
                                  " failed: " + process.readAllStandardError().toStdString());
     }
+}
+
+bool TestSession::startWindowManager() {
+    _windowManager.setProcessEnvironment(environment());
+    _windowManager.setStandardErrorFile(QProcess::nullDevice());
+    _windowManager.start(QStringLiteral("twm"), {});
+    if (!_windowManager.waitForStarted(10000)) {
+        return false;
+    }
+    // The process runs before it has taken the screen: a window mapped in between is never
+    // framed.
+    if (!waitUntil([&] {
+            return _x11->windowManagerRunning() || _windowManager.state() == QProcess::NotRunning;
+        }) ||
+        !_x11->windowManagerRunning()) {
+        throw std::runtime_error("twm did not take the screen");
+    }
+    return true;
 }
 
 Program::Program(TestSession& session, const QString& executable, const QStringList& arguments,
@@ -283,6 +302,16 @@ QRect Accessibility::extents(const Node& node) {
     box >> x >> y >> width >> height;
     box.endStructure();
     return QRect(x, y, width, height);
+}
+
+bool Accessibility::doAction(const Node& node) {
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path,
+                                                       QStringLiteral("org.a11y.atspi.Action"),
+                                                       QStringLiteral("DoAction"));
+    call << 0;
+    const QDBusMessage reply = _bus->call(call, QDBus::Block, callTimeout);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().at(0).toBool();
 }
 
 QRect Accessibility::settledExtents(const Node& node) {

@@ -16,7 +16,8 @@
 #include "x11_probe.h"
 
 // Runs the Qt event loop until `done` holds or `milliseconds` have passed; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000);
+// The time is only a limit for a fault: generous, as the machine may be busy.
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);
 
 // A private world for one run of the program: a home folder and per-user folders in a temporary
 // folder (no test touches the data of the user running it), a virtual screen of its own, and on
@@ -38,11 +39,15 @@ public:
 
     // Runs xdotool on this session's screen and waits for it.
     void xdotool(const QStringList& arguments);
+    // Starts twm on this session's screen and waits until it manages the screen, so that a
+    // window mapped afterwards is framed; false when there is no twm to run.
+    bool startWindowManager();
 
 private:
     QTemporaryDir _home;
     QProcess _xvfb;
     QProcess _bus;
+    QProcess _windowManager;
     QString _display;
     QString _busAddress;
     std::unique_ptr<X11Probe> _x11;
@@ -56,12 +61,12 @@ public:
     ~Program();
 
     // The exit code, or nothing when it has not ended within the time.
-    std::optional<int> waitForExit(int milliseconds = 10000);
+    std::optional<int> waitForExit(int milliseconds = 30000);
     QByteArray standardOutput();
     QByteArray standardError();
     qint64 processId() const { return _process.processId(); }
     // The program's one top-level window once it is mapped, or 0 if none appears in time.
-    std::uint32_t waitForWindow(const std::string& title = "Vantrel", int milliseconds = 10000);
+    std::uint32_t waitForWindow(const std::string& title = "Vantrel", int milliseconds = 30000);
 
 private:
     TestSession& _session;
@@ -87,8 +92,11 @@ public:
     std::optional<Node> find(const QString& name, const QString& role = {});
     // Waits until `find` succeeds.
     std::optional<Node> waitFor(const QString& name, const QString& role = {},
-                                int milliseconds = 10000);
+                                int milliseconds = 30000);
     QRect extents(const Node& node);
+    // Runs the control's first action (a button's "Press"), as a screen reader does: no pointer
+    // moves and no key is pressed.
+    bool doAction(const Node& node);
     // The extents once the control has stopped moving (sheets and tabs slide in).
     QRect settledExtents(const Node& node);
     QString name(const Node& node);

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -46,6 +44,12 @@ TEST(Startup, TheWindowOpensAtItsPlaceWithTheApplicationInItsFirstFrameAndCloses
     EXPECT_EQ(mapsOf(x11, window), 1) << "shown once, when its first frame was there";
     EXPECT_EQ(x11.textProperty(window, "_GTK_THEME_VARIANT"), "light")
         << "light when no portal answers";
+    // The icon a task switcher shows: width, height, then that many pixels.
+    const std::vector<std::uint32_t> icon = x11.cardinalProperty(window, "_NET_WM_ICON");
+    ASSERT_GE(icon.size(), 2u) << "the window has no icon";
+    EXPECT_EQ(icon[0], 256u);
+    EXPECT_EQ(icon[1], 256u);
+    EXPECT_GE(icon.size(), 2u + icon[0] * icon[1]);
 
     x11.requestClose(window);
     EXPECT_EQ(program.waitForExit(), 0);
@@ -118,11 +122,7 @@ namespace {
 // outer one, frame included, and so is the place.
 TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
     TestSession session(/*withSessionBus=*/true);
-    QProcess windowManager;
-    windowManager.setProcessEnvironment(session.environment());
-    windowManager.setStandardErrorFile(QProcess::nullDevice());
-    windowManager.start(QStringLiteral("twm"), {});
-    if (!windowManager.waitForStarted(5000)) {
+    if (!session.startWindowManager()) {
         GTEST_SKIP() << "no window manager (twm) to run";
     }
     X11Probe& x11 = session.x11();
@@ -130,6 +130,8 @@ TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
     Program program(session, installedProgram());
     const std::uint32_t window = program.waitForWindow();
     ASSERT_NE(window, 0u);
+    // twm may map the window before it puts its frame around it.
+    waitUntil([&] { return x11.frameOf(window) != window; });
     const std::uint32_t frame = x11.frameOf(window);
     ASSERT_NE(frame, window) << "the window manager did not frame the window";
     EXPECT_TRUE(waitUntil([&] {
@@ -155,8 +157,6 @@ TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
 
     x11.requestClose(x11.viewableWindows("Vantrel").front());
     EXPECT_EQ(program.waitForExit(), 0);
-    windowManager.terminate();
-    windowManager.waitForFinished(3000);
 }
 
 } // namespace

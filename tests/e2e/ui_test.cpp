@@ -1,4 +1,10 @@
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -66,37 +72,117 @@ TEST(Keys, ReachTheScheduleWithoutAClick) {
         << "Control+A did not open the segment editor; shown are " << shown(running.accessibility);
 }
 
-TEST(CompactMode, ShrinksTheWindowAboveAllOthersAndBack) {
+const char* const twoSegments = R"({
+    "default": "Talk",
+    "schedules": [
+        {
+            "title": "Talk",
+            "timers": [
+                {"name": "Welcome", "minutes": 5, "seconds": 0},
+                {"name": "Questions", "minutes": 10, "seconds": 0}
+            ]
+        }
+    ]
+})";
+
+// The outer box of the program's one window: its frame where a window manager made one.
+std::optional<ScreenRect> outerBox(X11Probe& x11) {
+    const auto windows = x11.viewableWindows("Vantrel");
+    if (windows.size() != 1) {
+        return std::nullopt;
+    }
+    return x11.geometry(x11.frameOf(windows.front()));
+}
+
+bool holdsAbove(X11Probe& x11, std::uint32_t window) {
+    const auto state = x11.atomProperty(window, "_NET_WM_STATE");
+    return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
+}
+
+// Presses the named button through the accessibility bus, leaving the pointer where it is.
+void pressWithoutPointer(Accessibility& accessibility, const QString& name) {
+    const auto node = accessibility.waitFor(name, QStringLiteral("push button"));
+    ASSERT_TRUE(node.has_value()) << name.toStdString() << " is not shown; shown are "
+                                  << shown(accessibility);
+    ASSERT_TRUE(accessibility.doAction(*node)) << name.toStdString();
+}
+
+// With no window manager, and under one that frames windows but knows nothing of the "above"
+// state (twm): what the program asks for and what the keys do must not depend on either. The
+// switches are pressed through the accessibility bus and the pointer rests on a place inside the
+// window in both layouts, so that twm, whose keyboard focus follows the pointer, keeps the keys
+// on the window.
+class CompactMode : public testing::TestWithParam<bool> {};
+
+TEST_P(CompactMode, KeepsItsWindowAndItsKeysBothWays) {
     TestSession session(/*withSessionBus=*/true);
+    if (GetParam() && !session.startWindowManager()) {
+        GTEST_SKIP() << "no window manager (twm) to run";
+    }
+    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
+    QFile file(session.schedulesFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(twoSegments);
+    file.close();
     Running running(session);
     ASSERT_NE(running.window, 0u);
     ASSERT_TRUE(running.accessibility.ready());
+    Accessibility& a11y = running.accessibility;
     X11Probe& x11 = session.x11();
 
-    press(session, running.accessibility, timerTab);
-    press(session, running.accessibility, compactButton);
+    press(session, a11y, timerTab);
+    ASSERT_TRUE(a11y.waitFor(QStringLiteral("Start")).has_value()) << shown(a11y);
+    session.xdotool({"mousemove", "--sync", "200", "120"});
+    pressWithoutPointer(a11y, compactButton);
     ASSERT_TRUE(waitUntil([&] {
-        const auto windows = x11.viewableWindows("Vantrel");
-        return windows.size() == 1 && x11.geometry(windows.front()) == ScreenRect{10, 10, 400, 250};
+        return outerBox(x11) == ScreenRect{10, 10, 400, 250};
     })) << "the window did not shrink to 400 x 250 at (10, 10)";
-    std::uint32_t window = x11.viewableWindows("Vantrel").front();
+    EXPECT_EQ(x11.viewableWindows("Vantrel").front(), running.window)
+        << "the switch made a new window";
+    // The size and the "above" state are asked for one after the other.
     EXPECT_TRUE(waitUntil([&] {
-        const auto state = x11.atomProperty(window, "_NET_WM_STATE");
-        return std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") != state.end();
-    })) << "not held above other windows";
+        return x11.lastStateRequest(running.window, "_NET_WM_STATE_ABOVE") == true;
+    })) << "the window manager was not asked to hold the window above the others";
 
-    press(session, running.accessibility, compactButton);
+    // No click after the switch: the keys go to the schedule at once.
+    session.xdotool({"key", "space"});
+    EXPECT_TRUE(a11y.waitFor(QStringLiteral("Advance")).has_value())
+        << "Space did not start the schedule; shown are " << shown(a11y);
+    session.xdotool({"key", "Return"});
+    EXPECT_TRUE(a11y.waitFor(QStringLiteral("Stop")).has_value())
+        << "Enter did not advance the schedule; shown are " << shown(a11y);
+
+    pressWithoutPointer(a11y, compactButton);
     ASSERT_TRUE(waitUntil([&] {
-        const auto windows = x11.viewableWindows("Vantrel");
-        return windows.size() == 1 && x11.geometry(windows.front()) == ScreenRect{10, 10, 400, 720};
+        return outerBox(x11) == ScreenRect{10, 10, 400, 720};
     })) << "the window did not come back to 400 x 720 at (10, 10)";
-    window = x11.viewableWindows("Vantrel").front();
-    const auto state = x11.atomProperty(window, "_NET_WM_STATE");
-    EXPECT_EQ(std::find(state.begin(), state.end(), "_NET_WM_STATE_ABOVE"), state.end());
+    EXPECT_TRUE(waitUntil([&] {
+        return x11.lastStateRequest(running.window, "_NET_WM_STATE_ABOVE") == false;
+    })) << "the window manager was not asked to let the window go";
+    EXPECT_FALSE(holdsAbove(x11, running.window));
 
-    x11.requestClose(window);
+    session.xdotool({"key", "space"});
+    EXPECT_TRUE(a11y.waitFor(QStringLiteral("Start")).has_value())
+        << "Space did not pause the schedule; shown are " << shown(a11y);
+    EXPECT_TRUE(a11y.find(scheduleTab).has_value()) << "Space left the normal layout";
+    EXPECT_EQ(outerBox(x11), (ScreenRect{10, 10, 400, 720}));
+
+    EXPECT_EQ(x11.viewableWindows("Vantrel").front(), running.window);
+    // The window, or the frame a window manager put around it, was mapped once.
+    const std::vector<std::uint32_t> maps = x11.maps();
+    EXPECT_EQ(std::count(maps.begin(), maps.end(), x11.frameOf(running.window)), 1)
+        << "the window was unmapped and mapped again";
+    EXPECT_EQ(x11.textProperty(running.window, "_GTK_THEME_VARIANT"), "light")
+        << "the title bar's look was lost";
+
+    x11.requestClose(running.window);
     EXPECT_EQ(running.program.waitForExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, CompactMode, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderTwm" : "WithoutWindowManager";
+                         });
 
 const char* const savedWeek = R"({
     "default": "Week",
@@ -134,6 +220,7 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
         // The menu's entries are not on the accessibility bus (a pop-up window of its own): the
         // keyboard picks the third one, "Save Schedule".
         press(session, a11y, menuButton);
+        ASSERT_TRUE(waitUntil([&] { return session.x11().popupShown(); })) << "no menu opened";
         session.xdotool({"key", "--delay", "100", "Down", "Down", "Down", "Return"});
         fillIn(session, a11y, titleField, QStringLiteral("Week"));
         press(session, a11y, saveButton, QStringLiteral("push button"));

@@ -27,6 +27,7 @@ X11Probe::X11Probe(const std::string& display) {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(_connection, _root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(_connection);
+    _netWmState = atom("_NET_WM_STATE");
 }
 
 X11Probe::~X11Probe() {
@@ -34,11 +35,22 @@ X11Probe::~X11Probe() {
 }
 
 void X11Probe::drainEvents() {
+    // A round trip makes the server send everything that happened before it.
+    std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr));
     while (xcb_generic_event_t* event = xcb_poll_for_event(_connection)) {
-        if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+        const int type = event->response_type & 0x7F;
+        if (type == XCB_MAP_NOTIFY) {
             const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
             if (map->event == _root && map->override_redirect == 0) {
                 _maps.push_back(map->window);
+            }
+        } else if (type == XCB_CLIENT_MESSAGE) {
+            // Requests to the window manager reach whoever listens on the root's children.
+            const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if (message->type == _netWmState && message->format == 32) {
+                _stateRequests.push_back(StateRequest{message->window, message->data.data32[0],
+                                                      message->data.data32[1],
+                                                      message->data.data32[2]});
             }
         }
         std::free(event);
@@ -46,10 +58,45 @@ void X11Probe::drainEvents() {
 }
 
 const std::vector<std::uint32_t>& X11Probe::maps() {
-    // A round trip makes the server send everything that happened before it.
-    std::free(xcb_get_input_focus_reply(_connection, xcb_get_input_focus(_connection), nullptr));
     drainEvents();
     return _maps;
+}
+
+bool X11Probe::popupShown() {
+    Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(_connection, xcb_query_tree(_connection, _root), nullptr));
+    if (!tree) {
+        return false;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            _connection, xcb_get_window_attributes(_connection, children[i]), nullptr));
+        if (attributes && attributes->override_redirect != 0 &&
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool X11Probe::windowManagerRunning() {
+    Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+        _connection, xcb_get_window_attributes(_connection, _root), nullptr));
+    return attributes && (attributes->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT) != 0;
+}
+
+std::optional<bool> X11Probe::lastStateRequest(std::uint32_t window, const std::string& state) {
+    drainEvents();
+    const std::uint32_t wanted = atom(state);
+    std::optional<bool> last;
+    for (const StateRequest& request : _stateRequests) {
+        if (request.window == window && (request.first == wanted || request.second == wanted)) {
+            constexpr std::uint32_t add = 1;
+            last = request.action == add;
+        }
+    }
+    return last;
 }
 
 std::vector<std::uint32_t> X11Probe::viewableWindows(const std::string& title) {
@@ -114,6 +161,22 @@ std::optional<std::string> X11Probe::textProperty(std::uint32_t window,
     }
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::vector<std::uint32_t> X11Probe::cardinalProperty(std::uint32_t window,
+                                                      const std::string& property) {
+    constexpr std::uint32_t maximumWords = 1 << 20;
+    Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(_connection,
+                               xcb_get_property(_connection, 0, window, atom(property),
+                                                XCB_ATOM_CARDINAL, 0, maximumWords),
+                               nullptr));
+    if (!reply || reply->format != 32) {
+        return {};
+    }
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(values,
+                                      values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
 std::vector<std::string> X11Probe::atomProperty(std::uint32_t window, const std::string& property) {

@@ -39,6 +39,8 @@ public:
     std::string title(std::uint32_t window);
     // A text property (UTF8_STRING or STRING), or nothing when the window has none.
     std::optional<std::string> textProperty(std::uint32_t window, const std::string& property);
+    // The 32-bit values of a CARDINAL property (e.g. _NET_WM_ICON); empty when there is none.
+    std::vector<std::uint32_t> cardinalProperty(std::uint32_t window, const std::string& property);
     // The names of the atoms in an ATOM-typed property (e.g. _NET_WM_STATE).
     std::vector<std::string> atomProperty(std::uint32_t window, const std::string& property);
     // The window's outer box on the screen, its border included.
@@ -50,6 +52,14 @@ public:
     std::vector<std::uint32_t> pixels(const ScreenRect& area);
     // Asks the window's owner to close it, as a window manager's close button does.
     void requestClose(std::uint32_t window);
+    // True while a pop-up (a menu, an override-redirect top-level window) is shown.
+    bool popupShown();
+    // True once a window manager has taken the root window (it redirects its children's maps).
+    bool windowManagerRunning();
+    // What the last _NET_WM_STATE request sent to the root window for `window` asked for
+    // `state` (e.g. "_NET_WM_STATE_ABOVE"): true to add it, false to remove it; nothing when no
+    // request named it.
+    std::optional<bool> lastStateRequest(std::uint32_t window, const std::string& state);
 
 private:
     std::uint32_t atom(const std::string& name);
@@ -61,4 +71,12 @@ private:
     xcb_connection_t* _connection = nullptr;
     std::uint32_t _root = 0;
     std::vector<std::uint32_t> _maps;
+    struct StateRequest {
+        std::uint32_t window;
+        std::uint32_t action;
+        std::uint32_t first;
+        std::uint32_t second;
+    };
+    std::vector<StateRequest> _stateRequests;
+    std::uint32_t _netWmState = 0;
 };

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -73,8 +74,12 @@ TEST_F(PlugIns, WindowManagerSetsTheOuterSizeAndKeepsThePosition) {
 
 TEST_F(PlugIns, WindowManagerHoldsTheWindowAboveOthersAndLetsGo) {
     const QPoint position = window.pos();
+    // The same native window throughout: a new one would lose the keyboard and its properties.
+    const WId native = window.winId();
     EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").ok);
     EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.winId(), native);
     EXPECT_TRUE(window.isVisible()) << "changing the flags must not leave the window hidden";
     EXPECT_EQ(window.pos(), position);
     EXPECT_EQ(view->parentWidget(), &window);
@@ -82,6 +87,8 @@ TEST_F(PlugIns, WindowManagerHoldsTheWindowAboveOthersAndLetsGo) {
     EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").ok);
     EXPECT_TRUE(call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": false})").ok);
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.winId(), native);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.pos(), position);
 }

@@ -124,7 +124,7 @@ TEST_F(ScheduleTest, RemovingBeforeTheCurrentSegmentMovesCurrencyWithoutTouching
     EXPECT_TRUE(schedule.timerAt(0)->isRunning()) << "B still counts: nothing was stopped";
 }
 
-TEST_F(ScheduleTest, ResetZeroesEverySegmentAndKeepsTheRunState) {
+TEST_F(ScheduleTest, ResetZeroesEverySegmentKeepsTheRunStateAndStartsNothing) {
     add("A", 1);
     add("B", 1);
     add("C", 1);
@@ -139,11 +139,31 @@ TEST_F(ScheduleTest, ResetZeroesEverySegmentAndKeepsTheRunState) {
     clock.advance(1s);
     EXPECT_TRUE(schedule.running());
     EXPECT_EQ(schedule.currentIndex(), 0);
-    EXPECT_EQ(schedule.stopwatch().elapsed(), 1s);
-    EXPECT_EQ(schedule.timerAt(0)->elapsed(), 1s) << "segment 0 counts with the clock";
+    EXPECT_EQ(schedule.stopwatch().elapsed(), 1s) << "the clock counts on from zero";
+    EXPECT_EQ(schedule.timerAt(0)->elapsed(), 0us) << "segment 0 is not started";
+    EXPECT_FALSE(schedule.timerAt(0)->isRunning());
     EXPECT_EQ(schedule.timerAt(1)->elapsed(), 0us);
     EXPECT_EQ(schedule.timerAt(2)->elapsed(), 0us);
     EXPECT_FALSE(schedule.timerAt(2)->isRunning()) << "the previous current segment stops";
+
+    // The next pause and start set segment 0 counting, as after the current segment is replaced.
+    schedule.pause();
+    schedule.start();
+    clock.advance(3s);
+    EXPECT_EQ(schedule.timerAt(0)->elapsed(), 3s);
+}
+
+TEST_F(ScheduleTest, ResetOnSegmentZeroKeepsItCountingFromZero) {
+    add("A", 1);
+    add("B", 1);
+    schedule.start();
+    clock.advance(5s);
+
+    schedule.reset();
+    clock.advance(2s);
+    EXPECT_TRUE(schedule.running());
+    EXPECT_EQ(schedule.stopwatch().elapsed(), 2s);
+    EXPECT_EQ(schedule.timerAt(0)->elapsed(), 2s) << "a stopwatch reset keeps its running state";
 }
 
 TEST_F(ScheduleTest, ResetOnAStoppedScheduleLeavesEverythingStoppedAtZero) {

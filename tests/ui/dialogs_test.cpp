@@ -85,6 +85,7 @@ private Q_SLOTS:
     void loadShowsTheError();
     void loadOfNoTitlesShowsOnlyCancel();
     void loadWithDuplicateTitles();
+    void loadListStartsOnTheFirstTitle();
     void loadCancelledLoadsNothing();
     void confirm_data();
     void confirm();
@@ -191,13 +192,20 @@ void DialogsTest::loadShowsProgressThenTitles() {
     QVERIFY(spinner->isVisible());
     QVERIFY(!list->isVisible());
 
-    names.complete(std::vector<std::string>{"Week", "Day", "<b>Bold</b>"});
+    // Titles are shown as typed, markup and all.
+    const QStringList titles = {"Week", "Day", "<b>Bold</b>", "<img src=x>", "&amp;", "<br>"};
+    std::vector<std::string> titleList;
+    for (const QString& title : titles) {
+        titleList.push_back(title.toStdString());
+    }
+    names.complete(titleList);
     QTRY_VERIFY(list->isVisible());
     QVERIFY(!spinner->isVisible());
-    QCOMPARE(list->count(), 3);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("Week"));
-    QCOMPARE(list->item(1)->text(), QStringLiteral("Day"));
-    QCOMPARE(list->item(2)->text(), QStringLiteral("<b>Bold</b>"));
+    QCOMPARE(list->count(), titles.size());
+    for (int row = 0; row < list->count(); ++row) {
+        QCOMPARE(list->item(row)->text(), titles[row]);
+        QCOMPARE(list->item(row)->data(Qt::AccessibleTextRole).toString(), titles[row]);
+    }
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualItemRect(list->item(1)).center());
@@ -251,6 +259,23 @@ void DialogsTest::loadWithDuplicateTitles() {
     list->setCurrentRow(1);
     QTest::keyClick(list, Qt::Key_Return);
     QTRY_COMPARE(loaded, std::vector<std::string>{"Same"});
+}
+
+void DialogsTest::loadListStartsOnTheFirstTitle() {
+    std::vector<std::string> loaded;
+    loadSchedule(
+        _page.get(), [&](std::string title) { loaded.push_back(std::move(title)); },
+        Pending<std::vector<std::string>>::ready(std::vector<std::string>{"Week", "Day", "Year"}));
+    QDialog* dialog = openDialog(_page.get(), "loadScheduleDialog");
+    auto* list = dialog->findChild<QListWidget*>("scheduleList");
+    QTRY_COMPARE(list->count(), 3);
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(list->currentRow(), 0);
+    QVERIFY(list->item(0)->isSelected());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(loaded, std::vector<std::string>{"Day"});
 }
 
 void DialogsTest::loadCancelledLoadsNothing() {

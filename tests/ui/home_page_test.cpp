@@ -2,13 +2,16 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabBar>
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void aLoadWhoseRewriteFailsIsSaidAndChangesNothing();
     void resetAsksFirst();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
+    void aboutShowsTheApplicationsIconAndATextOnlyCloseButton();
 
 private:
     void writeFile(const QByteArray& bytes);
@@ -437,6 +441,7 @@ void HomePageTest::resetAsksFirst() {
     QVERIFY(settle([&] { return schedule.currentIndex() == 0; }));
     QCOMPARE(schedule.stopwatch().elapsed(), Duration{0});
     QVERIFY(schedule.running());
+    QVERIFY(!schedule.timers().front()->isRunning()); // reset starts no segment
 }
 
 void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
@@ -464,6 +469,26 @@ void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
     const std::vector<Call> expected{
         {"size", 400, 250}, {"onTop", 1, 0}, {"size", 400, 720}, {"onTop", 0, 0}};
     QVERIFY(_window.calls == expected);
+}
+
+void HomePageTest::aboutShowsTheApplicationsIconAndATextOnlyCloseButton() {
+    openPage();
+    chooseMenuEntry("aboutAction");
+    QMessageBox* about = nullptr;
+    QVERIFY(settle([&] {
+        return (about = _page->findChild<QMessageBox*>(QStringLiteral("aboutBox"))) != nullptr;
+    }));
+    const QImage shown = about->iconPixmap().toImage();
+    QVERIFY(!shown.isNull());
+    const QImage icon(QStringLiteral(":/vantrel/vantrel.png"));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
+             icon.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                 .convertToFormat(QImage::Format_ARGB32));
+    QAbstractButton* close = about->button(QMessageBox::Close);
+    QVERIFY(close != nullptr);
+    QVERIFY(close->icon().isNull());
+    about->close();
 }
 
 QTEST_MAIN(HomePageTest)

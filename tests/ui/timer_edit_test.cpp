@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -181,6 +182,12 @@ void TimerEditTest::validatesOnPress() {
     } else {
         // A rejected press leaves the typed texts in place.
         QCOMPARE(f.field("minutes")->text(), minutes);
+        // A message under one number field does not move the other one.
+        f.edit->layout()->activate();
+        const auto top = [&](const char* key) {
+            return f.field(key)->mapTo(f.edit, QPoint()).y();
+        };
+        QCOMPARE(top("minutes"), top("seconds"));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimerEvent>
 
 #include "actions.h"
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void refreshDoesNotResizeAnything();
     void fitsTheWindow_data();
     void fitsTheWindow();
+    void namesAreShownAsTyped_data();
+    void namesAreShownAsTyped();
 
 private:
     static QString formatTime(Duration duration, bool usePrefix) {
@@ -481,6 +484,52 @@ void TimerViewTest::fitsTheWindow() {
     QVERIFY(advance->geometry().left() > pause->geometry().right());
     // The long name is cut short rather than widening the view.
     QVERIFY(f.segmentName().endsWith(QChar(0x2026)));
+}
+
+namespace {
+
+// What a user reads of a text that Qt shows with `format`: rich text is read as markup.
+QString readAs(const QString& text, Qt::TextFormat format) {
+    if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    }
+    return text;
+}
+
+} // namespace
+
+void TimerViewTest::namesAreShownAsTyped_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addRow("bold tags") << QStringLiteral("Q&A <b>bold</b>");
+    QTest::addRow("an image") << QStringLiteral("<img src=x>");
+    QTest::addRow("an entity") << QStringLiteral("&amp;");
+    QTest::addRow("a line break") << QStringLiteral("<br>");
+}
+
+void TimerViewTest::namesAreShownAsTyped() {
+    QFETCH(QString, name);
+    // Long enough to be cut short: the whole name is then in the tooltip.
+    const QString longName = name + QStringLiteral(" and") + QString(80, QLatin1Char('w'));
+
+    Fixture f;
+    f.add(name.toUtf8().constData(), 5, 0);
+    f.add(longName.toUtf8().constData(), 5, 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.view->refresh();
+    auto* label = f.view->findChild<QLabel*>("segmentName");
+    QCOMPARE(readAs(label->text(), label->textFormat()), name);
+    QCOMPARE(label->toolTip(), QString());
+
+    f.schedule.start();
+    f.schedule.advance();
+    f.view->refresh();
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QCOMPARE(readAs(label->text(), label->textFormat()), label->text());
+    QCOMPARE(readAs(label->toolTip(), Qt::AutoText), longName);
+    QCOMPARE(label->accessibleDescription(), longName);
 }
 
 QTEST_MAIN(TimerViewTest)

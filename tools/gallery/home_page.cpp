@@ -1,8 +1,12 @@
 #include <chrono>
 #include <memory>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -119,11 +123,37 @@ QWidget* homeEditorPage() {
     return home;
 }
 
+// The About box as the menu opens it, taken out of its page to be drawn as the window it is.
+QWidget* homeAboutPage() {
+    SampleHome home;
+    if (auto* menuButton = home.findChild<QPushButton*>(QStringLiteral("menuButton"))) {
+        menuButton->click();
+    }
+    if (auto* menu = home.findChild<QMenu*>(QStringLiteral("mainMenu"))) {
+        menu->hide();
+        if (auto* about = menu->findChild<QAction*>(QStringLiteral("aboutAction"))) {
+            about->trigger();
+        }
+    }
+    QMessageBox* box = nullptr;
+    for (int turn = 0; turn < 100 && box == nullptr; ++turn) {
+        QCoreApplication::processEvents();
+        box = home.findChild<QMessageBox*>(QStringLiteral("aboutBox"));
+    }
+    if (box == nullptr) {
+        return new QWidget;
+    }
+    box->setParent(nullptr, box->windowFlags());
+    box->setWindowModality(Qt::NonModal);
+    return box;
+}
+
 const bool registered =
     registerGalleryPage(QStringLiteral("home_schedule"), {homeSchedulePage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_timer"), {homeTimerPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_summary"), {homeSummaryPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_compact"), {homeCompactPage, {400, 250}}) &&
-    registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}});
+    registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_about"), {homeAboutPage, {400, 250}});
 
 } // namespace
