@@ -31,7 +31,6 @@ public:
     QColor ringColor() const { return _color; }
 
     // Whether the ring is shown at all: set by a key press, cleared by a mouse press.
-    bool isFocusVisible() const { return _visible; }
     void setFocusVisible(bool visible);
 
     // The control that has the outer ring now, or null.

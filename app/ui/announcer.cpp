@@ -42,7 +42,6 @@ Announcer::Announcer(QWidget* parent)
 }
 
 void Announcer::announce(const QString& message) {
-    _last = message;
     setAccessibleName(message);
     // Shown anew for every message, the same message twice in a row as well.
     hide();

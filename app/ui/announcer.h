@@ -17,13 +17,9 @@ public:
     explicit Announcer(QWidget* parent);
 
     void announce(const QString& message);
-    const QString& lastMessage() const { return _last; }
 
 Q_SIGNALS:
     void announced(const QString& message);
-
-private:
-    QString _last;
 };
 
 // Tells a screen reader of the changes of the live schedule that matter while it runs: a start, a
