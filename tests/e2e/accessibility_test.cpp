@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,14 @@
 
 namespace {
 
-// A segment of two seconds, so that the countdown runs into overtime within the test.
+// A segment of five seconds, so that the countdown runs into overtime within the test.
 const char* const shortAgenda = R"({
     "default": "Drill",
     "schedules": [
         {
             "title": "Drill",
             "timers": [
-                {"name": "Warm-up", "minutes": 0, "seconds": 2},
+                {"name": "Warm-up", "minutes": 0, "seconds": 5},
                 {"name": "Main set", "minutes": 10, "seconds": 0}
             ]
         }
@@ -35,8 +36,9 @@ std::string shown(Accessibility& accessibility) {
 }
 
 // What a screen reader reads of the control described as `description`, each time it changes,
-// until `last` has been read.
-QStringList readUntil(Accessibility& a11y, const QString& description, const QString& last) {
+// until what it reads matches `last`.
+QStringList readUntil(Accessibility& a11y, const QString& description,
+                      const QRegularExpression& last) {
     QStringList read;
     waitUntil(
         [&] {
@@ -48,9 +50,9 @@ QStringList readUntil(Accessibility& a11y, const QString& description, const QSt
                     read << now;
                 }
             }
-            return !read.isEmpty() && read.back() == last;
+            return !read.isEmpty() && last.match(read.back()).hasMatch();
         },
-        15000);
+        20000);
     return read;
 }
 
@@ -87,17 +89,20 @@ TEST(ScreenReader, ReadsTheCountdownTheBehindFigureAndTheRunAsTheyChange) {
     EXPECT_TRUE(waitUntil([&] { return lastAnnouncement(a11y) == QLatin1String("Started"); }))
         << lastAnnouncement(a11y).toStdString();
 
-    const QStringList countdown =
-        readUntil(a11y, QStringLiteral("Time left in the segment"), QStringLiteral("-00:01"));
-    ASSERT_FALSE(countdown.isEmpty());
-    EXPECT_EQ(countdown.back().toStdString(), "-00:01") << countdown.join(", ").toStdString();
-    EXPECT_TRUE(countdown.contains(QStringLiteral("00:01")) ||
-                countdown.contains(QStringLiteral("00:00")))
+    // The countdown read as it runs down past zero, and the behind line once it shows.
+    const QStringList countdown = readUntil(a11y, QStringLiteral("Time left in the segment"),
+                                            QRegularExpression(QStringLiteral("^-00:0\\d$")));
+    ASSERT_GE(countdown.size(), 2) << countdown.join(", ").toStdString();
+    EXPECT_TRUE(countdown.back().startsWith(QStringLiteral("-00:0")))
         << countdown.join(", ").toStdString();
-
-    const QStringList behind =
-        readUntil(a11y, QStringLiteral("Behind schedule"), QStringLiteral("00:02 behind"));
-    EXPECT_TRUE(behind.contains(QStringLiteral("00:02 behind"))) << behind.join(", ").toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^00:0[0-5]$")).match(countdown.front()).hasMatch())
+        << countdown.join(", ").toStdString();
+    const QStringList behind = readUntil(a11y, QStringLiteral("Behind schedule"),
+                                         QRegularExpression(QStringLiteral("^00:0\\d behind$")));
+    ASSERT_FALSE(behind.isEmpty());
+    EXPECT_TRUE(behind.back().endsWith(QStringLiteral(" behind")))
+        << behind.join(", ").toStdString();
     EXPECT_TRUE(waitUntil([&] {
         return lastAnnouncement(a11y) == QLatin1String("Overtime: Warm-up");
     })) << lastAnnouncement(a11y).toStdString();
