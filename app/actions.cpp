@@ -138,6 +138,10 @@ void IntentButton::_send() {
     }
 }
 
+QString withKeys(const QString& tip, const QKeySequence& keys) {
+    return QStringLiteral("%1 (%2)").arg(tip, keys.toString(QKeySequence::NativeText));
+}
+
 namespace {
 
 bool isModifierKey(int key) {
@@ -198,6 +202,11 @@ template <class Intent> void TimerKeyBindings::_bind(QKeyCombination keys) {
 }
 
 template <class Intent> void TimerKeyBindings::_fire() {
+    // An open menu takes the keys it knows (arrows, Enter); Space must not reach the schedule
+    // through it either.
+    if (QApplication::activePopupWidget() != nullptr) {
+        return;
+    }
     for (quint64 key : std::as_const(_keysDown)) {
         if (key != _lastKey) {
             return;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPushButton>
 #include <QSet>
@@ -149,12 +150,30 @@ private:
     std::function<void(const ActionScope&)> _sender;
 };
 
+// The keys of the home page's other commands. None of them is taken by a desktop, and none
+// collides with the three keys above.
+namespace CommandKeys {
+// Opens the main menu; the Menu key does as well.
+inline QKeySequence menu() {
+    return QKeySequence(Qt::Key_F10);
+}
+inline QKeySequence resetTimers() {
+    return QKeySequence(Qt::ControlModifier | Qt::Key_R);
+}
+inline QKeySequence compactMode() {
+    return QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_M);
+}
+} // namespace CommandKeys
+
+// A tooltip that names the command's keys: "Reset timers (Ctrl+R)".
+QString withKeys(const QString& tip, const QKeySequence& keys);
+
 // Binds the keys on `scope` and everything inside it, while the keyboard focus is there:
 // Control+A sends AddTimerIntent, Enter (either Enter key) AdvanceTimerIntent and Space
 // StartStopTimerIntent, to the actions in reach of the focused widget. A binding fires when
 // exactly its keys are down: any further key or modifier keeps it from firing. A key held down
 // fires again with each automatic repeat. Space and Enter typed into a text field stay there, and
-// nothing fires while a modal dialog or a window outside the scope has the keyboard.
+// nothing fires while a modal dialog, an open menu or a window outside the scope has the keyboard.
 class TimerKeyBindings final : public QObject {
     Q_OBJECT
 public:

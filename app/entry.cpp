@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QWidget>
@@ -58,8 +59,11 @@ void showApp(vantrel::AppHost* host, const std::shared_ptr<ChannelWindowService>
 extern "C" __attribute__((visibility("default"))) void vantrel_app_main(vantrel::AppHost* host) {
     QWidget* view = host->view();
 
-    // The toolkit: the one locale the interface is written for, and the icon font.
+    // The toolkit: the one locale the interface is written for, the name a screen reader and a
+    // task switcher give the application (the data folder does not depend on it), and the icon
+    // font.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QCoreApplication::setApplicationName(MyApp::title);
     loadIconFont();
 
     auto windowService = std::make_shared<ChannelWindowService>(*host);

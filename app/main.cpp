@@ -1,11 +1,13 @@
 #include "main.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -15,6 +17,7 @@
 #include "schedule_repo.h"
 #include "system_theme.h"
 #include "theme.h"
+#include "ui/announcer.h"
 #include "ui/confirm_action.h"
 #include "ui/schedule_management.h"
 #include "ui/schedule_view.h"
@@ -39,15 +42,41 @@ constexpr QSize normalSize{400, 720};
 constexpr QSize compactSize{400, 250};
 
 QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,
-                        const QString& accessibleName) {
+                        const QString& accessibleName, const QKeySequence& keys = {}) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setIcon(materialIcon(icon));
     button->setIconSize(QSize(24, 24));
     button->setAccessibleName(accessibleName);
-    button->setToolTip(accessibleName);
+    button->setToolTip(keys.isEmpty() ? accessibleName : withKeys(accessibleName, keys));
     setStyleProperty(button, "buttonStyle", "icon");
     return button;
+}
+
+// An action whose effect on the schedule is told to a screen reader once it has run.
+template <class Action> class Announced final {
+public:
+    using Intent = typename Action::Intent;
+
+    Announced(Action action, ScheduleAnnouncer* announcements)
+        : _action(std::move(action))
+        , _announcements(announcements) {}
+
+    void invoke(const Intent& intent) const {
+        _action.invoke(intent);
+        _announcements->check();
+    }
+
+private:
+    Action _action;
+    ScheduleAnnouncer* _announcements;
+};
+
+// A key that works while the keyboard focus is in `scope`.
+QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
+    auto* shortcut = new QShortcut(keys, scope);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    return shortcut;
 }
 
 } // namespace
@@ -62,7 +91,8 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     , _schedule(std::make_shared<Schedule>(clock))
     , _tabs(new TabSelector(tabCount, this)) {
     setObjectName(QStringLiteral("homePage"));
-    setFocusPolicy(Qt::StrongFocus);
+    // The page itself is no stop of the keyboard: the focus goes to its controls (_focusFirst).
+    setFocusPolicy(Qt::NoFocus);
 
     _layouts = new QStackedWidget(this);
     auto* outer = new QVBoxLayout(this);
@@ -89,13 +119,15 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     setStyleProperty(_title, "textStyle", "titleLarge");
     barRow->addWidget(_title, 1);
     auto* resetButton = iconButton(appBar, IconName::ResetClock, QStringLiteral("resetButton"),
-                                   QStringLiteral("Reset timers"));
+                                   QStringLiteral("Reset timers"), CommandKeys::resetTimers());
+    // The button's own key: it works while the button is shown, so not in compact mode.
+    resetButton->setShortcut(CommandKeys::resetTimers());
     connect(resetButton, &QPushButton::clicked, this, &MyHomePage::_resetTimers);
     barRow->addWidget(resetButton);
-    auto* menuButton =
-        iconButton(appBar, IconName::Menu, QStringLiteral("menuButton"), QStringLiteral("Menu"));
-    connect(menuButton, &QPushButton::clicked, this, &MyHomePage::_openMenu);
-    barRow->addWidget(menuButton);
+    _menuButton = iconButton(appBar, IconName::Menu, QStringLiteral("menuButton"),
+                             QStringLiteral("Menu"), CommandKeys::menu());
+    connect(_menuButton, &QPushButton::clicked, this, [this] { _openMenu(false); });
+    barRow->addWidget(_menuButton);
     barColumn->addLayout(barRow);
 
     _tabBar = new QTabBar(appBar);
@@ -155,9 +187,41 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     const ScheduleSource live = [this]() -> Schedule& {
         return *_schedule;
     };
-    actions->install(StartStopTimerAction(live));
-    actions->install(AdvanceTimerAction(live));
+    _announcements = new ScheduleAnnouncer(live, new Announcer(this));
+    actions->install(Announced(StartStopTimerAction(live), _announcements));
+    actions->install(Announced(AdvanceTimerAction(live), _announcements));
     _keys = new TimerKeyBindings(this);
+
+    // The menu's commands, with the platform's usual keys where it has them, shown beside the
+    // entries. Like the menu, they work in the normal layout only.
+    const auto command = [this](const char* name, const QString& text, const QKeySequence& keys,
+                                void (MyHomePage::*run)()) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        // The command runs once the menu it was chosen from has closed.
+        connect(action, &QAction::triggered, this,
+                [this, run] { QMetaObject::invokeMethod(this, run, Qt::QueuedConnection); });
+        _normal->addAction(action);
+        return action;
+    };
+    _menuCommands = {
+        command("newScheduleAction", QStringLiteral("New Schedule"), QKeySequence::New,
+                &MyHomePage::_newSchedule),
+        command("loadScheduleAction", QStringLiteral("Load Schedule"), QKeySequence::Open,
+                &MyHomePage::_loadSchedule),
+        command("saveScheduleAction", QStringLiteral("Save Schedule"), QKeySequence::Save,
+                &MyHomePage::_saveSchedule),
+        command("aboutAction", QStringLiteral("About"), {}, &MyHomePage::_showAbout),
+    };
+    for (const QKeySequence& keys : {CommandKeys::menu(), QKeySequence(Qt::Key_Menu)}) {
+        connect(scopedShortcut(keys, _normal), &QShortcut::activated, this,
+                [this] { _openMenu(true); });
+    }
+    connect(scopedShortcut(CommandKeys::compactMode(), this), &QShortcut::activated, this,
+            &MyHomePage::toggleSize);
 
     connect(_tabs, &TabSelector::changed, this, &MyHomePage::onTabControllerChange);
     _setup();
@@ -180,6 +244,7 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     }
     _schedule = result.value();
     _scheduleReady = true;
+    _announcements->rebase();
     _buildTabPages();
     _body->setCurrentWidget(_pages);
     if (_compact) {
@@ -249,6 +314,11 @@ void MyHomePage::_layOut() {
         }
         _layouts->setCurrentWidget(_normal);
     }
+    // The focus stays on the page, on the first control of the layout now shown.
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr || focused == this || isAncestorOf(focused)) {
+        _focusFirst();
+    }
     _redraw();
 }
 
@@ -274,8 +344,54 @@ void MyHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The keys work at once, without a click.
     if (focusWidget() == nullptr) {
+        _focusFirst();
+    }
+}
+
+void MyHomePage::_focusFirst() {
+    // The tabs in the normal layout; in the compact one the button that starts and advances.
+    QWidget* first = _tabBar;
+    if (_compact && _compactTimer) {
+        first = _compactTimer->findChild<QWidget*>(QStringLiteral("advanceButton"));
+    }
+    if (first != nullptr && first->isVisibleTo(this)) {
+        first->setFocus(Qt::OtherFocusReason);
+    } else {
         setFocus(Qt::OtherFocusReason);
     }
+}
+
+QList<QWidget*> MyHomePage::_tabOrder() const {
+    // The order of creation, except that the add button, which floats over the bottom of the
+    // page, comes last, after the pages that are built once the schedule has arrived.
+    QList<QWidget*> order;
+    for (QWidget* at = nextInFocusChain(); at != this; at = at->nextInFocusChain()) {
+        if (at != _addButton && isAncestorOf(at) && at->isVisible() && at->isEnabled() &&
+            (at->focusPolicy() & Qt::TabFocus) != 0 && at->focusProxy() == nullptr) {
+            order.append(at);
+        }
+    }
+    if (_addButton->isVisible() && _addButton->isEnabled()) {
+        order.append(_addButton);
+    }
+    return order;
+}
+
+bool MyHomePage::focusNextPrevChild(bool next) {
+    const QList<QWidget*> order = _tabOrder();
+    if (order.isEmpty()) {
+        return QWidget::focusNextPrevChild(next);
+    }
+    // Round and round the page's controls, whichever of them has the focus now.
+    const qsizetype count = order.size();
+    qsizetype at = order.indexOf(QApplication::focusWidget());
+    if (at < 0) {
+        at = next ? 0 : count - 1;
+    } else {
+        at = (at + (next ? 1 : count - 1)) % count;
+    }
+    order.at(at)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool MyHomePage::eventFilter(QObject* watched, QEvent* event) {
@@ -293,34 +409,30 @@ void MyHomePage::_placeAddButton() {
     _addButton->raise();
 }
 
-void MyHomePage::_openMenu() {
+void MyHomePage::_openMenu(bool fromKeyboard) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("mainMenu"));
+    menu->setAccessibleName(QStringLiteral("Menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Each entry's action runs once the menu has closed.
-    const auto entry = [this, menu](const QString& name, const QString& text,
-                                    void (MyHomePage::*run)()) {
-        QAction* action = menu->addAction(text);
-        action->setObjectName(name);
-        connect(action, &QAction::triggered, this,
-                [this, run] { QMetaObject::invokeMethod(this, run, Qt::QueuedConnection); });
-    };
-    entry(QStringLiteral("newScheduleAction"), QStringLiteral("New Schedule"),
-          &MyHomePage::_newSchedule);
-    entry(QStringLiteral("loadScheduleAction"), QStringLiteral("Load Schedule"),
-          &MyHomePage::_loadSchedule);
-    entry(QStringLiteral("saveScheduleAction"), QStringLiteral("Save Schedule"),
-          &MyHomePage::_saveSchedule);
-    menu->addSeparator();
-    entry(QStringLiteral("aboutAction"), QStringLiteral("About"), &MyHomePage::_showAbout);
-    auto* button = findChild<QPushButton*>(QStringLiteral("menuButton"));
-    menu->popup(
-        button->mapToGlobal(QPoint(button->width() - menu->sizeHint().width(), button->height())));
+    for (QAction* command : _menuCommands) {
+        if (command->objectName() == QLatin1String("aboutAction")) {
+            menu->addSeparator();
+        }
+        menu->addAction(command);
+    }
+    menu->popup(_menuButton->mapToGlobal(
+        QPoint(_menuButton->width() - menu->sizeHint().width(), _menuButton->height())));
+    // Opened from the keyboard, the first entry is current, so that the arrows start from it
+    // and a screen reader says where the keyboard is.
+    if (fromKeyboard) {
+        menu->setActiveAction(_menuCommands.front());
+    }
 }
 
 void MyHomePage::_newSchedule() {
     performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
+        _announcements->check();
         _redraw();
     });
 }
@@ -341,6 +453,7 @@ void MyHomePage::_loadSchedule() {
                     }
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
+                    _announcements->check();
                     _redraw();
                 });
         },
@@ -384,7 +497,10 @@ void MyHomePage::_showAbout() {
 
 void MyHomePage::_resetTimers() {
     // Nothing is redrawn for it: the timer view shows the effect at its next refresh.
-    performIfConfirmed(this, "Reset current schedule?", [this] { _schedule->reset(); });
+    performIfConfirmed(this, "Reset current schedule?", [this] {
+        _schedule->reset();
+        _announcements->check();
+    });
 }
 
 void MyHomePage::_addTimer() {

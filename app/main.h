@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -13,10 +14,12 @@
 #include "vantrel/app_api.h"
 
 class CircularProgress;
+class QAction;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class ScheduleAnnouncer;
 class ScheduleRepo;
 class ScheduleView;
 class SlidingPages;
@@ -65,6 +68,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab go round the page's controls in reading order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void _setup();
@@ -78,7 +83,11 @@ private:
     TimerView* _makeTimerView(QWidget* parent);
     void _placeAddButton();
 
-    void _openMenu();
+    // Gives the keyboard focus to the first control of the layout shown.
+    void _focusFirst();
+    QList<QWidget*> _tabOrder() const;
+
+    void _openMenu(bool fromKeyboard);
     void _newSchedule();
     void _loadSchedule();
     void _saveSchedule();
@@ -102,6 +111,8 @@ private:
     QWidget* _normal;
     QWidget* _compactPage;
     QLabel* _title;
+    QPushButton* _menuButton;
+    QList<QAction*> _menuCommands;
     QTabBar* _tabBar;
     QStackedWidget* _body;
     CircularProgress* _spinner;
@@ -113,6 +124,7 @@ private:
     QPointer<TimerView> _timerView;
     QPointer<TimerView> _compactTimer;
     TimerKeyBindings* _keys;
+    ScheduleAnnouncer* _announcements;
 };
 
 // The root of the user interface: the light and dark themes, following the operating system's

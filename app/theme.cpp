@@ -6,9 +6,12 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
+
+#include "focus_ring_style.h"
 
 namespace {
 
@@ -176,7 +179,7 @@ QProgressBar[level="green"]::chunk { background-color: @levelGreen; }
 
 /* Lists */
 QListView, QListWidget, QTreeView, QTableView {
-    background-color: @surface; color: @onSurface; border: none; outline: none;
+    background-color: @surface; color: @onSurface; border: none;
     selection-background-color: @secondaryContainer; selection-color: @onSecondaryContainer;
 }
 QListView::item, QListWidget::item { padding: 8px 16px; min-height: 40px; border: none; }
@@ -540,9 +543,14 @@ Theme MaterialTheme::theme(const ColorScheme& scheme) const {
 }
 
 void applyTheme(const Theme& theme) {
-    if (QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The application owns the style once it is set; it lives as long as the application.
+    static QPointer<FocusRingStyle> style;
+    if (!style) {
+        style = new FocusRingStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setStyle(style);
     }
+    // Material draws the focus ring in the secondary colour.
+    style->setRingColor(theme.colors.secondary);
     if (QApplication::font() != theme.text.bodyMedium) {
         QApplication::setFont(theme.text.bodyMedium);
     }

@@ -112,8 +112,8 @@ private:
 };
 
 // Installs the theme in the running application: the Fusion style (the one style that draws
-// the palette and style sheet alike on every platform), the palette, the body font and the
-// style sheet. Every widget, open or created later, follows it.
+// the palette and style sheet alike on every platform) with the focus ring over it, the palette,
+// the body font and the style sheet. Every widget, open or created later, follows it.
 void applyTheme(const Theme& theme);
 
 // Sets a styling property (textStyle, tone, surface, buttonStyle, level, error, fieldStyle) on a

@@ -90,6 +90,8 @@ public:
     const QString& fullText() const { return _fullText; }
     void setFullText(const QString& text) {
         _fullText = text;
+        // A screen reader reads the whole name, never the shortened one.
+        setAccessibleName(text);
         _elide();
     }
 
@@ -137,12 +139,14 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
 
     auto* name = new NameLabel(this);
     name->setObjectName(QStringLiteral("segmentName"));
-    name->setAccessibleName(tr("Segment"));
+    name->setAccessibleDescription(tr("Current segment"));
     _nameLabel = name;
 
     _timeLabel = new FixedTextLabel(QStringLiteral("-00:00"), this);
     _timeLabel->setObjectName(QStringLiteral("timeLeft"));
-    _timeLabel->setAccessibleName(tr("Time left"));
+    // The labels' names are their texts, so that a screen reader reads the countdown and the
+    // behind figure as they are now; the descriptions say what they are.
+    _timeLabel->setAccessibleDescription(tr("Time left in the segment"));
 
     _bar = new QProgressBar(this);
     _bar->setObjectName(QStringLiteral("progressBar"));
@@ -152,16 +156,17 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _bar->setTextVisible(false);
     _bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
+    _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
 
     _behindLabel = new FixedTextLabel(QStringLiteral("00:00 behind"), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
-    _behindLabel->setAccessibleName(tr("Behind schedule"));
+    _behindLabel->setAccessibleDescription(tr("Behind schedule"));
     setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
 
     _compactButton = new QPushButton(this);
     _compactButton->setObjectName(QStringLiteral("compactButton"));
     _compactButton->setAccessibleName(tr("Compact mode"));
-    _compactButton->setToolTip(tr("Compact mode"));
+    _compactButton->setToolTip(withKeys(tr("Compact mode"), CommandKeys::compactMode()));
     setStyleProperty(_compactButton, "buttonStyle", QStringLiteral("icon"));
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
     // A click leaves the keyboard where it was: the page's Space and Enter bindings, never this
@@ -296,6 +301,13 @@ const char* TimerView::_levelName(Level level) {
     return "green";
 }
 
+QString TimerView::_stateWords(double progress, Level level) {
+    if (progress < 0) {
+        return tr("Overtime");
+    }
+    return level == Level::Green ? tr("Enough time") : tr("Running out");
+}
+
 void TimerView::_setTimeLeftText(const QString& text) {
     if (text == _timeLeftText) {
         return;
@@ -330,6 +342,11 @@ void TimerView::_setProgress(double progress, Level level) {
     if (level != _progressColor) {
         _progressColor = level;
         setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(level)));
+    }
+    // The colour's meaning in words, for a screen reader.
+    const QString words = _stateWords(progress, level);
+    if (_bar->accessibleDescription() != words) {
+        _bar->setAccessibleDescription(words);
     }
 }
 

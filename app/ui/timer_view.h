@@ -42,6 +42,8 @@ private:
     static QString _formatTime(Duration duration, bool usePrefix = true);
 
     static const char* _levelName(Level level);
+    // What the bar's state means: enough time, running out, or overtime.
+    static QString _stateWords(double progress, Level level);
     void _setTimeLeftText(const QString& text);
     void _setSegmentName(const QString& name);
     void _setBehindText(const QString& text);

@@ -37,7 +37,7 @@ std::vector<Step> discoverSteps(const QString& program) {
     if (running.waitForWindow() == 0) {
         throw std::runtime_error("no window");
     }
-    Accessibility a11y(session, QStringLiteral("vantrel"));
+    Accessibility a11y(session, QStringLiteral("Vantrel"));
     const auto at = [&](const QString& name, const QString& role = {}) {
         const auto node = a11y.waitFor(name, role);
         if (!node) {

@@ -18,7 +18,8 @@ const QString registryService = QStringLiteral("org.a11y.atspi.Registry");
 const QString rootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
 constexpr int callTimeout = 10000;
-// The state "showing" of the accessibility bus's state set: on screen now.
+// States of the accessibility bus's state set: has the keyboard focus; on screen now.
+constexpr int stateFocused = 12;
 constexpr int stateShowing = 25;
 
 // The first line a helper process writes on its standard output.
@@ -250,10 +251,18 @@ QList<Accessibility::Node> Accessibility::children(const Node& node) {
 }
 
 QString Accessibility::name(const Node& node) {
+    return property(node, QStringLiteral("Name"));
+}
+
+QString Accessibility::description(const Node& node) {
+    return property(node, QStringLiteral("Description"));
+}
+
+QString Accessibility::property(const Node& node, const QString& name) {
     QDBusMessage get = QDBusMessage::createMethodCall(
         node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
         QStringLiteral("Get"));
-    get << accessibleInterface << QStringLiteral("Name");
+    get << accessibleInterface << name;
     const QDBusMessage reply = _bus->call(get, QDBus::Block, callTimeout);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return {};
@@ -270,6 +279,14 @@ QString Accessibility::role(const Node& node) {
 }
 
 bool Accessibility::showing(const Node& node) {
+    return hasState(node, stateShowing);
+}
+
+bool Accessibility::hasFocus(const Node& node) {
+    return hasState(node, stateFocused);
+}
+
+bool Accessibility::hasState(const Node& node, int state) {
     const QDBusMessage reply =
         _bus->call(QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface,
                                                   QStringLiteral("GetState")),
@@ -284,7 +301,7 @@ bool Accessibility::showing(const Node& node) {
     } else {
         words = value.value<QList<uint>>();
     }
-    return !words.isEmpty() && (words.at(0) & (1U << stateShowing)) != 0;
+    return !words.isEmpty() && (words.at(0) & (1U << state)) != 0;
 }
 
 QRect Accessibility::extents(const Node& node) {
@@ -330,23 +347,34 @@ QRect Accessibility::settledExtents(const Node& node) {
 
 std::optional<Accessibility::Node> Accessibility::find(const QString& wanted,
                                                        const QString& wantedRole) {
+    return findIf([&](const Node& node) {
+        return name(node) == wanted && (wantedRole.isEmpty() || role(node) == wantedRole);
+    });
+}
+
+std::optional<Accessibility::Node>
+Accessibility::findIf(const std::function<bool(const Node&)>& wanted) {
     if (!_application) {
         return std::nullopt;
     }
-    return findBelow(*_application, wanted, wantedRole, 0);
+    return findBelow(*_application, wanted, 0);
 }
 
-std::optional<Accessibility::Node> Accessibility::findBelow(const Node& node, const QString& wanted,
-                                                            const QString& wantedRole, int depth) {
+std::optional<Accessibility::Node> Accessibility::focused() {
+    return findIf([this](const Node& node) { return hasFocus(node); });
+}
+
+std::optional<Accessibility::Node>
+Accessibility::findBelow(const Node& node, const std::function<bool(const Node&)>& wanted,
+                         int depth) {
     if (depth > 40) {
         return std::nullopt;
     }
     for (const Node& child : children(node)) {
-        if (name(child) == wanted && (wantedRole.isEmpty() || role(child) == wantedRole) &&
-            showing(child)) {
+        if (wanted(child) && showing(child)) {
             return child;
         }
-        if (auto found = findBelow(child, wanted, wantedRole, depth + 1)) {
+        if (auto found = findBelow(child, wanted, depth + 1)) {
             return found;
         }
     }

@@ -93,6 +93,10 @@ public:
     // Waits until `find` succeeds.
     std::optional<Node> waitFor(const QString& name, const QString& role = {},
                                 int milliseconds = 30000);
+    // The first control shown on screen for which `wanted` holds, in a depth-first walk.
+    std::optional<Node> findIf(const std::function<bool(const Node&)>& wanted);
+    // The control that has the keyboard focus, or nothing.
+    std::optional<Node> focused();
     QRect extents(const Node& node);
     // Runs the control's first action (a button's "Press"), as a screen reader does: no pointer
     // moves and no key is pressed.
@@ -100,14 +104,18 @@ public:
     // The extents once the control has stopped moving (sheets and tabs slide in).
     QRect settledExtents(const Node& node);
     QString name(const Node& node);
+    QString description(const Node& node);
     QString role(const Node& node);
     bool showing(const Node& node);
+    bool hasFocus(const Node& node);
     // Every name shown, for messages when a look-up fails.
     QStringList shownNames();
 
 private:
-    std::optional<Node> findBelow(const Node& node, const QString& name, const QString& role,
+    std::optional<Node> findBelow(const Node& node, const std::function<bool(const Node&)>& wanted,
                                   int depth);
+    QString property(const Node& node, const QString& name);
+    bool hasState(const Node& node, int state);
     void collectNames(const Node& node, QStringList& names, int depth);
     QList<Node> children(const Node& node);
 

@@ -142,7 +142,7 @@ TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
     EXPECT_LT(x11.geometry(window).height, 720) << "the client area is the rest";
 
     // Compact mode sets the outer size too.
-    Accessibility a11y(session, QStringLiteral("vantrel"));
+    Accessibility a11y(session, QStringLiteral("Vantrel"));
     ASSERT_TRUE(a11y.ready());
     for (const QString& control : {QStringLiteral("Timer"), QStringLiteral("Compact mode")}) {
         const auto node = a11y.waitFor(control);

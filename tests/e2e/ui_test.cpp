@@ -31,7 +31,7 @@ public:
     explicit Running(TestSession& session)
         : program(session, installedProgram())
         , window(program.waitForWindow())
-        , accessibility(session, QStringLiteral("vantrel")) {}
+        , accessibility(session, QStringLiteral("Vantrel")) {}
 
     Program program;
     std::uint32_t window;

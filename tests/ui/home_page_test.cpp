@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -14,13 +15,16 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "actions.h"
 #include "main.h"
 #include "schedule_repo.h"
+#include "ui/announcer.h"
 #include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
 #include "ui/sliding_tabs.h"
@@ -92,6 +96,12 @@ private Q_SLOTS:
     void resetAsksFirst();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
     void aboutShowsTheApplicationsIconAndATextOnlyCloseButton();
+    void everyCommandHasKeys_data();
+    void everyCommandHasKeys();
+    void menuOpenedFromTheKeyboardKeepsItsKeys();
+    void tabGoesRoundTheControlsInReadingOrder_data();
+    void tabGoesRoundTheControlsInReadingOrder();
+    void changesOfTheRunAreAnnounced();
 
 private:
     void writeFile(const QByteArray& bytes);
@@ -145,8 +155,10 @@ void HomePageTest::openPage() {
 
 QDialog* HomePageTest::dialog(const char* name) {
     QDialog* found = nullptr;
-    settle([&] { return (found = _page->findChild<QDialog*>(QLatin1String(name))) != nullptr; });
-    return found;
+    // A button's own keys press it the way a click looks, so its dialog opens a moment later.
+    const bool opened = QTest::qWaitFor(
+        [&] { return (found = _page->findChild<QDialog*>(QLatin1String(name))) != nullptr; });
+    return opened ? found : nullptr;
 }
 
 void HomePageTest::click(QWidget* parent, const char* name) {
@@ -168,7 +180,7 @@ void HomePageTest::chooseMenuEntry(const char* name) {
     }();
     QCOMPARE(entries,
              (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-", "About"}));
-    auto* action = menu->findChild<QAction*>(QLatin1String(name));
+    auto* action = _page->findChild<QAction*>(QLatin1String(name));
     QVERIFY(action != nullptr);
     menu->hide();
     action->trigger();
@@ -489,6 +501,204 @@ void HomePageTest::aboutShowsTheApplicationsIconAndATextOnlyCloseButton() {
     QVERIFY(close != nullptr);
     QVERIFY(close->icon().isNull());
     about->close();
+}
+
+void HomePageTest::everyCommandHasKeys_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    // The object that opens: a dialog, the menu, or "compact" for the compact layout.
+    QTest::addColumn<QString>("opens");
+    // The control whose tooltip names the keys, or none.
+    QTest::addColumn<QString>("namedBy");
+
+    QTest::addRow("F10 opens the menu") << QKeySequence(Qt::Key_F10) << "mainMenu"
+                                        << "menuButton";
+    QTest::addRow("the Menu key opens the menu") << QKeySequence(Qt::Key_Menu) << "mainMenu"
+                                                 << "";
+    QTest::addRow("New") << QKeySequence(QKeySequence::New) << "confirmDialog"
+                         << "";
+    QTest::addRow("Open loads") << QKeySequence(QKeySequence::Open) << "loadScheduleDialog"
+                                << "";
+    QTest::addRow("Save") << QKeySequence(QKeySequence::Save) << "saveScheduleDialog"
+                          << "";
+    QTest::addRow("Reset timers") << QKeySequence(Qt::ControlModifier | Qt::Key_R)
+                                  << "confirmDialog"
+                                  << "resetButton";
+    QTest::addRow("compact mode") << QKeySequence(Qt::ControlModifier | Qt::ShiftModifier |
+                                                  Qt::Key_M)
+                                  << "compact"
+                                  << "compactButton";
+}
+
+void HomePageTest::everyCommandHasKeys() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, opens);
+    QFETCH(QString, namedBy);
+
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    const QKeyCombination chord = keys[0];
+    QTest::keyClick(QApplication::focusWidget(), chord.key(), chord.keyboardModifiers());
+    if (opens == QLatin1String("compact")) {
+        QVERIFY(_page->isCompact());
+        // The same keys bring the normal layout back.
+        QTest::keyClick(QApplication::focusWidget(), chord.key(), chord.keyboardModifiers());
+        QVERIFY(!_page->isCompact());
+    } else if (opens == QLatin1String("mainMenu")) {
+        QMenu* menu = nullptr;
+        QVERIFY(settle([&] {
+            return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
+                   menu->isVisible();
+        }));
+        // Opened from the keyboard, the first entry is current; every entry shows its keys.
+        QCOMPARE(menu->activeAction()->text(), QStringLiteral("New Schedule"));
+        QList<QKeySequence> shown;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                shown << action->shortcut();
+            }
+        }
+        QCOMPARE(shown, (QList<QKeySequence>{QKeySequence::New, QKeySequence::Open,
+                                             QKeySequence::Save, QKeySequence()}));
+        menu->close();
+    } else {
+        QDialog* opened = dialog(opens.toLatin1().constData());
+        QVERIFY2(opened != nullptr, qPrintable(opens));
+        opened->reject();
+    }
+    // Neither the schedule nor the layout took the keys for themselves.
+    QVERIFY(!_page->schedule().running());
+    if (!namedBy.isEmpty()) {
+        auto* control = _page->findChild<QWidget*>(namedBy);
+        QVERIFY(control->toolTip().endsWith(
+            QStringLiteral(" (%1)").arg(keys.toString(QKeySequence::NativeText))));
+    }
+}
+
+void HomePageTest::menuOpenedFromTheKeyboardKeepsItsKeys() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QMenu* menu = nullptr;
+    QVERIFY(settle([&] {
+        return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
+               menu->isVisible();
+    }));
+    // Space and Enter in an open menu are the menu's: they never reach the schedule.
+    QTest::keyClick(menu, Qt::Key_Space);
+    QVERIFY(!_page->schedule().running());
+    menu = nullptr;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QVERIFY(settle([&] {
+        return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
+               menu->isVisible();
+    }));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QDialog* save = dialog("saveScheduleDialog");
+    QVERIFY(save != nullptr);
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().currentIndex(), 0);
+    save->reject();
+}
+
+void HomePageTest::tabGoesRoundTheControlsInReadingOrder_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("compact");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QStringList>("order");
+
+    QTest::addRow("Timer tab") << 1 << false << "tabBar"
+                               << QStringList{"resetButton",   "menuButton",      "tabBar",
+                                              "compactButton", "startStopButton", "advanceButton"};
+    QTest::addRow("Summary tab") << 2 << false << "tabBar"
+                                 << QStringList{"resetButton", "menuButton", "tabBar"};
+    QTest::addRow("compact layout")
+        << 1 << true << "advanceButton"
+        << QStringList{"compactButton", "startStopButton", "advanceButton"};
+}
+
+void HomePageTest::tabGoesRoundTheControlsInReadingOrder() {
+    QFETCH(int, tab);
+    QFETCH(bool, compact);
+    QFETCH(QString, first);
+    QFETCH(QStringList, order);
+
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(tab);
+    if (compact) {
+        _page->toggleSize();
+    } else {
+        // The first focus is where a new window puts it.
+        _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setFocus();
+    }
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused != nullptr);
+    QCOMPARE(focused->objectName(), first);
+    QVERIFY(!focused->accessibleName().isEmpty());
+
+    const auto walk = [](Qt::Key key) {
+        QStringList seen;
+        for (int step = 0; step < 12; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            seen << QApplication::focusWidget()->objectName();
+        }
+        return seen;
+    };
+    // Round and round: twelve steps forwards from the first control, and back.
+    const QStringList forwards = walk(Qt::Key_Tab);
+    const qsizetype start = order.indexOf(first);
+    for (qsizetype step = 0; step < forwards.size(); ++step) {
+        QCOMPARE(forwards.at(step), order.at((start + step + 1) % order.size()));
+    }
+    const QStringList backwards = walk(Qt::Key_Backtab);
+    const qsizetype end = order.indexOf(forwards.back());
+    for (qsizetype step = 0; step < backwards.size(); ++step) {
+        QCOMPARE(backwards.at(step), order.at((end - step - 1 + 12 * order.size()) % order.size()));
+    }
+    QVERIFY(!_page->schedule().running());
+}
+
+void HomePageTest::changesOfTheRunAreAnnounced() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* announcer = _page->findChild<Announcer*>();
+    QVERIFY(announcer != nullptr);
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
+    QSignalSpy said(announcer, &Announcer::announced);
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    // The countdown running on says nothing, however often the view refreshes.
+    auto* view = _page->findChild<TimerView*>(QStringLiteral("timerView"));
+    for (int tick = 0; tick < 20; ++tick) {
+        _clock.advance(std::chrono::milliseconds(500));
+        view->refresh();
+    }
+    // Past the plan of "Updates" (12:30): the announcer looks at that moment by itself, on a
+    // timer of its own, and says it once.
+    _clock.advance(std::chrono::minutes(13));
+    auto* announcements = announcer->findChild<ScheduleAnnouncer*>();
+    announcements->check();
+    announcements->check();
+    press(Qt::Key_Space);
+    press(Qt::Key_Space);
+    QStringList messages;
+    for (const QList<QVariant>& call : said) {
+        messages << call.at(0).toString();
+    }
+    QCOMPARE(messages, (QStringList{"Started", "Segment 2 of 2: Updates", "Overtime: Updates",
+                                    "Paused", "Started"}));
+    QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
+             QStringLiteral("Started"));
 }
 
 QTEST_MAIN(HomePageTest)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void countdownOfAJustStartedSegment();
     void barColourNearTheEnd_data();
     void barColourNearTheEnd();
+    void screenReaderReadsWhatIsShown();
     void overrunShowsNegativeTimeAndEmptyRedBar();
     void sixtyOneMinutesLeftShowsOneMinute();
     void behindLine_data();
@@ -143,20 +145,25 @@ void TimerViewTest::barColourNearTheEnd_data() {
     QTest::addColumn<Duration>("left");
     QTest::addColumn<QString>("level");
     QTest::addColumn<int>("value");
+    // What a screen reader says of the bar.
+    QTest::addColumn<QString>("words");
 
     // For a 5:00 segment, counted in whole seconds left.
-    QTest::addRow("14 s left is red") << Duration{14s} << "red" << 467;
-    QTest::addRow("14.9 s left counts as 14") << Duration{14'900'000} << "red" << 467;
-    QTest::addRow("15 s left is yellow") << Duration{15s} << "yellow" << 500;
-    QTest::addRow("29 s left is yellow") << Duration{29s} << "yellow" << 967;
-    QTest::addRow("30 s left is green") << Duration{30s} << "green" << 1000;
-    QTest::addRow("under a second left is red") << Duration{900ms} << "red" << 0;
+    QTest::addRow("14 s left is red") << Duration{14s} << "red" << 467 << "Running out";
+    QTest::addRow("14.9 s left counts as 14")
+        << Duration{14'900'000} << "red" << 467 << "Running out";
+    QTest::addRow("15 s left is yellow") << Duration{15s} << "yellow" << 500 << "Running out";
+    QTest::addRow("29 s left is yellow") << Duration{29s} << "yellow" << 967 << "Running out";
+    QTest::addRow("30 s left is green") << Duration{30s} << "green" << 1000 << "Enough time";
+    QTest::addRow("under a second left is red") << Duration{900ms} << "red" << 0 << "Running out";
+    QTest::addRow("a second over is overtime") << Duration{-1s} << "red" << 0 << "Overtime";
 }
 
 void TimerViewTest::barColourNearTheEnd() {
     QFETCH(Duration, left);
     QFETCH(QString, level);
     QFETCH(int, value);
+    QFETCH(QString, words);
 
     Fixture f;
     f.add("Talk", 5, 0);
@@ -166,6 +173,38 @@ void TimerViewTest::barColourNearTheEnd() {
     f.view->refresh();
     QCOMPARE(f.level(), level);
     QCOMPARE(f.bar()->value(), value);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.bar());
+    QCOMPARE(bar->text(QAccessible::Description), words);
+    QCOMPARE(bar->valueInterface()->currentValue().toInt(), value);
+}
+
+void TimerViewTest::screenReaderReadsWhatIsShown() {
+    Fixture f;
+    const QString longName = QStringLiteral("Quarterly results and questions from the floor, "
+                                            "with a word from every team lead");
+    f.add(longName.toUtf8().constData(), 1, 0);
+    f.show();
+    f.schedule.start();
+    f.clock.advance(95s);
+    f.view->refresh();
+
+    const auto read = [&f](const char* name, QAccessible::Text text) {
+        return QAccessible::queryAccessibleInterface(f.view->findChild<QLabel*>(name))->text(text);
+    };
+    // The countdown and the behind figure as they are now, and the whole name, not the
+    // shortened one the label shows.
+    QCOMPARE(read("timeLeft", QAccessible::Name), "-00:35");
+    QCOMPARE(read("behindText", QAccessible::Name), "00:35 behind");
+    QVERIFY(f.segmentName().endsWith(QChar(0x2026)));
+    QCOMPARE(read("segmentName", QAccessible::Name), longName);
+    QCOMPARE(read("timeLeft", QAccessible::Description), "Time left in the segment");
+    QCOMPARE(read("behindText", QAccessible::Description), "Behind schedule");
+    QCOMPARE(read("segmentName", QAccessible::Description), "Current segment");
+
+    f.clock.advance(10s);
+    f.view->refresh();
+    QCOMPARE(read("timeLeft", QAccessible::Name), "-00:45");
+    QCOMPARE(read("behindText", QAccessible::Name), "00:45 behind");
 }
 
 void TimerViewTest::overrunShowsNegativeTimeAndEmptyRedBar() {

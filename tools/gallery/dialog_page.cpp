@@ -49,7 +49,9 @@ QWidget* surfacesPage() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(new QPushButton(QStringLiteral("Cancel"), dialog));
-    buttons->addWidget(new QPushButton(QStringLiteral("Save"), dialog));
+    auto* save = new QPushButton(QStringLiteral("Save"), dialog);
+    save->setObjectName(QStringLiteral("saveButton"));
+    buttons->addWidget(save);
     column->addLayout(buttons);
     dialog->setGeometry(24, 120, 352, 200);
     dialog->show();
@@ -77,6 +79,11 @@ QWidget* surfacesPage() {
     return page;
 }
 
-const bool registered = registerGalleryPage(QStringLiteral("surfaces"), {surfacesPage, {400, 720}});
+const bool registered =
+    registerGalleryPage(QStringLiteral("surfaces"), {surfacesPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("focus_dialog"),
+                        {surfacesPage, {400, 720}, [](QWidget* page) {
+                             focusAsByKeyboard(page, "saveButton");
+                         }});
 
 } // namespace

@@ -13,7 +13,14 @@ class QWidget;
 struct GalleryPage {
     std::function<QWidget*()> create;
     QSize size{400, 720};
+    // Runs once the page is shown, before it is rendered: for states a shown window is needed
+    // for, such as the keyboard focus.
+    std::function<void(QWidget*)> shown = {};
 };
+
+// Gives the keyboard focus to the page's control named `name` as the Tab key would, with the
+// focus ring showing.
+void focusAsByKeyboard(QWidget* page, const char* name);
 
 std::map<QString, GalleryPage>& galleryPages();
 

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include <QAction>
@@ -148,12 +149,28 @@ QWidget* homeAboutPage() {
     return box;
 }
 
+// The page with the keyboard on one of its controls, in the ring that shows where it is.
+GalleryPage focused(std::function<QWidget*()> create, const char* control,
+                    QSize size = {400, 720}) {
+    return {std::move(create), size, [control](QWidget* page) {
+                focusAsByKeyboard(page, control);
+            }};
+}
+
 const bool registered =
     registerGalleryPage(QStringLiteral("home_schedule"), {homeSchedulePage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_timer"), {homeTimerPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_summary"), {homeSummaryPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_compact"), {homeCompactPage, {400, 250}}) &&
     registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}}) &&
-    registerGalleryPage(QStringLiteral("home_about"), {homeAboutPage, {400, 250}});
+    registerGalleryPage(QStringLiteral("home_about"), {homeAboutPage, {400, 250}}) &&
+    registerGalleryPage(QStringLiteral("focus_app_bar"),
+                        focused(homeSchedulePage, "resetButton")) &&
+    registerGalleryPage(QStringLiteral("focus_tabs"), focused(homeSchedulePage, "tabBar")) &&
+    registerGalleryPage(QStringLiteral("focus_add"), focused(homeSchedulePage, "addButton")) &&
+    registerGalleryPage(QStringLiteral("focus_timer"), focused(homeTimerPage, "advanceButton")) &&
+    registerGalleryPage(QStringLiteral("focus_compact"),
+                        focused(homeCompactPage, "startStopButton", {400, 250})) &&
+    registerGalleryPage(QStringLiteral("focus_editor"), focused(homeEditorPage, "nameField"));
 
 } // namespace

@@ -7,9 +7,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QTextStream>
 #include <QWidget>
 
+#include "focus_ring_style.h"
 #include "gallery.h"
 #include "icons.h"
 #include "theme.h"
@@ -109,7 +111,22 @@ int main(int argc, char** argv) {
             std::unique_ptr<QWidget> widget(found->second.create());
             widget->resize(found->second.size);
             widget->show();
+            // Active, as the window a user looks at is: the same image whichever pages ran
+            // before.
+            widget->activateWindow();
+            for (int turn = 0; turn < 100 && !widget->isActiveWindow(); ++turn) {
+                QApplication::processEvents();
+            }
             QApplication::processEvents();
+            if (found->second.shown) {
+                found->second.shown(widget.get());
+            }
+            // Only the pages that ask for it show where the keyboard is.
+            const auto hideRing = qScopeGuard([] {
+                if (FocusRingStyle* style = FocusRingStyle::ofApplication()) {
+                    style->setFocusVisible(false);
+                }
+            });
             const QString file = folder.filePath(
                 name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
             if (!widget->grab().save(file)) {
