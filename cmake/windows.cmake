@@ -53,3 +53,10 @@ set(CMAKE_AUTOMOC OFF)
 set(CMAKE_SHARED_LINKER_FLAGS "${vantrel_static_shared_flags}")
 
 add_subdirectory(host/win32)
+
+# The floor the program's start-up under Wine is measured against (benchmarks/startup/run-win64.sh).
+add_executable(bare_window WIN32 benchmarks/startup/bare_window.cpp)
+target_link_libraries(bare_window PRIVATE Qt6::Widgets vantrel_warnings)
+set_target_properties(bare_window PROPERTIES
+    AUTOMOC OFF
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
