@@ -56,7 +56,7 @@ void showApp(vantrel::AppHost* host, const std::shared_ptr<ChannelWindowService>
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) void vantrel_app_main(vantrel::AppHost* host) {
+extern "C" VANTREL_APP_EXPORT void vantrel_app_main(vantrel::AppHost* host) {
     QWidget* view = host->view();
 
     // The toolkit: the one locale the interface is written for, the name a screen reader and a

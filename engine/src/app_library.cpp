@@ -22,15 +22,15 @@ std::optional<AppLibrary> AppLibrary::load(const std::string& path, const std::s
     return AppLibrary(reinterpret_cast<VantrelAppEntry>(symbol));
 }
 
-std::string resolveAgainstExecutable(const std::string& path) {
-    const std::filesystem::path given(path);
+std::string resolveAgainstExecutable(const VtPathChar* path) {
+    const std::filesystem::path given(path != nullptr ? path : "");
     if (given.is_absolute()) {
-        return path;
+        return given.string();
     }
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) {
-        return path;
+        return given.string();
     }
     return (executable.parent_path() / given).lexically_normal().string();
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vantrel/app_api.h"
+#include "vantrel/engine.h"
 
 namespace vantrel::engine {
 
@@ -23,8 +24,8 @@ private:
     VantrelAppEntry _entry;
 };
 
-// `path` as an absolute path: a relative one is taken against the folder of the running
-// executable, never the working directory.
-std::string resolveAgainstExecutable(const std::string& path);
+// `path` as an absolute path in UTF-8: a relative one is taken against the folder of the running
+// executable, never the working directory. Null is the executable's folder itself.
+std::string resolveAgainstExecutable(const VtPathChar* path);
 
 } // namespace vantrel::engine

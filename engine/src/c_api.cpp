@@ -28,7 +28,7 @@ VtEngineRef toRef(Engine* engine) {
 ViewController* fromRef(VtViewControllerRef controller) {
     return reinterpret_cast<ViewController*>(controller);
 }
-EngineView* fromRef(VtViewRef view) {
+[[maybe_unused]] EngineView* fromRef(VtViewRef view) {
     return reinterpret_cast<EngineView*>(view);
 }
 Registrar* fromRef(VtPluginRegistrarRef registrar) {
@@ -75,6 +75,8 @@ void VtViewControllerForceRedraw(VtViewControllerRef controller) {
     }
 }
 
+#ifndef _WIN32
+// (engine_win32.cpp has the Windows forms of these.)
 VtNativeWindow VtViewGetNativeWindow(VtViewRef view) {
     return static_cast<QWidget*>(fromRef(view));
 }
@@ -86,6 +88,7 @@ bool VtViewControllerHandleTopLevelEvent(VtViewControllerRef controller, void* w
     }
     return fromRef(controller)->engine()->offerTopLevelEvent(window, event);
 }
+#endif
 
 void VtEngineSetNextFrameCallback(VtEngineRef engine, VtNextFrameCallback callback, void* context) {
     if (engine != nullptr) {
@@ -135,6 +138,7 @@ void VtReplyError(VtReplyRef reply, const char* message) {
     }
 }
 
+#ifndef _WIN32
 VtNativeWindow VtRegistrarGetTopLevelWindow(VtPluginRegistrarRef registrar) {
     if (registrar == nullptr) {
         return nullptr;
@@ -150,5 +154,6 @@ void VtRegistrarSetTopLevelEventDelegate(VtPluginRegistrarRef registrar,
         fromRef(registrar)->topLevelDelegateData = delegate != nullptr ? userData : nullptr;
     }
 }
+#endif
 
 } // extern "C"

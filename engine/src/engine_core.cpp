@@ -26,8 +26,8 @@ std::unique_ptr<Engine> Engine::create(const VtEngineProperties* properties) {
         return nullptr;
     }
     std::unique_ptr<Engine> engine(new Engine);
-    engine->_assetsPath = resolveAgainstExecutable(text(properties->assetsPath));
-    engine->_icuDataPath = resolveAgainstExecutable(text(properties->icuDataPath));
+    engine->_assetsPath = resolveAgainstExecutable(properties->assetsPath);
+    engine->_icuDataPath = resolveAgainstExecutable(properties->icuDataPath);
     engine->_appLibraryPath = resolveAgainstExecutable(properties->appLibraryPath);
     engine->_entryPoint = text(properties->entryPoint);
     if (engine->_entryPoint.empty()) {
@@ -68,6 +68,7 @@ void Engine::setMethodHandler(const std::string& channel, VtMethodHandler handle
     _handlers[channel] = Handler{handler, userData};
 }
 
+#ifndef _WIN32
 bool Engine::offerTopLevelEvent(void* window, void* event) {
     for (const auto& registrar : _registrars) {
         if (registrar->topLevelDelegate != nullptr &&
@@ -82,6 +83,7 @@ bool Engine::offerTopLevelEvent(void* window, void* event) {
     }
     return false;
 }
+#endif
 
 void Engine::setNextFrameCallback(VtNextFrameCallback callback, void* context) {
     _nextFrame = callback;
@@ -144,6 +146,8 @@ void answer(PendingReply* pending, bool ok, std::string resultOrError) {
         Qt::QueuedConnection);
 }
 
+#ifndef _WIN32
+// The Windows engine reads both from the executable's version resource instead.
 VersionInfo Engine::versionInfo() const {
     return VersionInfo{VANTREL_VERSION, VANTREL_BUILD_NUMBER};
 }
@@ -154,5 +158,6 @@ QString Engine::applicationSupportFolder() const {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     return QDir(base).filePath(QStringLiteral("Brellix/vantrel"));
 }
+#endif
 
 } // namespace vantrel::engine

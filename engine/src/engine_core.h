@@ -21,8 +21,10 @@ class Engine;
 struct Registrar final {
     Engine* engine = nullptr;
     std::string name;
+#ifndef _WIN32
     VtTopLevelEventDelegate topLevelDelegate = nullptr;
     void* topLevelDelegateData = nullptr;
+#endif
 };
 
 // One call waiting for its answer. The answer is posted to `context`, so it is dropped when the
@@ -57,15 +59,19 @@ public:
 
     Registrar* registrar(const std::string& pluginName);
     void setMethodHandler(const std::string& channel, VtMethodHandler handler, void* userData);
+#ifndef _WIN32
     // Offers a top-level window event to the plug-ins, in the order they were registered.
     bool offerTopLevelEvent(void* window, void* event);
+#endif
 
     void setNextFrameCallback(VtNextFrameCallback callback, void* context);
     void reloadSystemFonts();
 
     // AppHost
     QWidget* view() override;
-    const std::vector<std::string>& arguments() const override { return _arguments; }
+    const std::vector<std::string>& arguments() const override {
+        return _arguments;
+    }
     void invokeMethod(const std::string& channel, const std::string& method,
                       const std::string& argumentsJson, Reply reply) override;
     VersionInfo versionInfo() const override;

@@ -5,6 +5,10 @@
 #include <QFocusEvent>
 #include <QWindow>
 
+#ifdef _WIN32
+#include "engine_win32.h"
+#endif
+
 namespace vantrel::engine {
 
 EngineView::EngineView(QSize size) {
@@ -50,7 +54,7 @@ void EngineView::drawFrame() {
     if (!hasRoot()) {
         return;
     }
-    if (isVisible()) {
+    if (onScreen()) {
         // The window's next paint is the frame; the event filter reports it.
         update();
         return;
@@ -59,6 +63,15 @@ void EngineView::drawFrame() {
     // view, which the window's first paint draws whole once it is shown. Rendering it offscreen
     // here as well would paint everything twice (measured: 8 ms more to the first visible frame).
     frameDrawn();
+}
+
+bool EngineView::onScreen() const {
+#ifdef _WIN32
+    // The view is a window of its own inside the host's window, which may still be hidden.
+    return isOnScreen(this);
+#else
+    return isVisible();
+#endif
 }
 
 void EngineView::frameDrawn() {
@@ -132,7 +145,7 @@ bool EngineView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EngineView::noticePaint() {
-    if (_frameReported || !isVisible() || !hasRoot()) {
+    if (_frameReported || !onScreen() || !hasRoot()) {
         return;
     }
     // Reported once the paint that the current event starts is done.

@@ -30,6 +30,8 @@ protected:
 
 private:
     void drawFrame();
+    // Shown, and inside a shown window.
+    bool onScreen() const;
     void frameDrawn();
     void fillWithChildren();
     void watchWindow();

@@ -6,10 +6,14 @@
 #include <QFontDatabase>
 #include <QWidget>
 
+#ifndef _WIN32
 #include <fontconfig/fontconfig.h>
+#endif
 
 namespace vantrel::engine {
 
+#ifndef _WIN32
+// (engine_win32.cpp has the Windows reload, which has no font configuration to read again.)
 namespace {
 
 // The file of some font fontconfig knows, or empty when it knows none.
@@ -50,6 +54,7 @@ void reloadSystemFonts() {
         QFontDatabase::removeApplicationFont(id);
     }
 }
+#endif
 
 void notifyFontChange(QWidget* root) {
     QEvent change(QEvent::FontChange);

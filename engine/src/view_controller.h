@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QWindow>
 
 #include "engine_core.h"
 #include "engine_view.h"
@@ -25,6 +26,16 @@ public:
 
     void forceRedraw();
 
+#ifdef _WIN32
+    // Qt's stand-in for the host's top-level window, the parent of the view's window.
+    QWindow* hostWindow() const {
+        return _hostWindow.get();
+    }
+    void setHostWindow(QWindow* window) {
+        _hostWindow.reset(window);
+    }
+#endif
+
 private:
     ViewController() = default;
 
@@ -32,6 +43,9 @@ private:
     // The view lives inside the host's window once embedded; it is gone early if the host
     // deletes that window first.
     QPointer<EngineView> _view;
+#ifdef _WIN32
+    std::unique_ptr<QWindow> _hostWindow;
+#endif
 };
 
 } // namespace vantrel::engine

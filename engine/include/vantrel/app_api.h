@@ -48,6 +48,11 @@ public:
 
 // The application's default entry, exported by data/app.so under this name.
 #define VANTREL_APP_ENTRY_NAME "vantrel_app_main"
+#ifdef _WIN32
+#define VANTREL_APP_EXPORT __declspec(dllexport)
+#else
+#define VANTREL_APP_EXPORT __attribute__((visibility("default")))
+#endif
 extern "C" {
 using VantrelAppEntry = void (*)(vantrel::AppHost* host);
 }

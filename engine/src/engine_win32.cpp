@@ -1,0 +1,323 @@
+// The engine's Windows side: the Qt runtime started for the first view, the view as a child window
+// of the host's top-level window, the application code loaded with LoadLibraryW, paths against
+// the executable's folder, the font list read again, the top-level window's messages, the
+// monitors' DPI, and the version and folder services read from the executable's version resource.
+
+#include "engine_win32.h"
+
+#include <windows.h>
+
+#include <shellscalingapi.h>
+#include <shlobj.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QWindow>
+
+#include "app_library.h"
+#include "engine_core.h"
+#include "system_fonts.h"
+#include "vantrel/engine.h"
+#include "view_controller.h"
+
+namespace vantrel::engine {
+
+namespace {
+
+std::wstring executablePath() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            return {};
+        }
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+// The process's QApplication, made for the first view controller and ended with the last one: on
+// Windows the host owns only its window and the message loop, whose dispatching also serves the
+// hidden windows through which Qt posts its events and runs its timers.
+struct Runtime {
+    char programName[8] = "vantrel";
+    int argc = 1;
+    char* argv[2] = {programName, nullptr};
+    std::unique_ptr<QApplication> application;
+    int users = 0;
+};
+
+Runtime& runtime() {
+    static Runtime instance;
+    return instance;
+}
+
+// One string of the version resource's first language, or empty.
+QString versionString(const std::vector<char>& resource, const wchar_t* name) {
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    void* translations = nullptr;
+    UINT size = 0;
+    if (::VerQueryValueW(resource.data(), L"\\VarFileInfo\\Translation", &translations, &size) ==
+            FALSE ||
+        size < sizeof(Translation)) {
+        return {};
+    }
+    const auto* first = static_cast<const Translation*>(translations);
+    wchar_t path[64];
+    ::swprintf(path, sizeof(path) / sizeof(path[0]), L"\\StringFileInfo\\%04x%04x\\%ls",
+               first->language, first->codePage, name);
+    void* value = nullptr;
+    UINT length = 0;
+    if (::VerQueryValueW(resource.data(), path, &value, &length) == FALSE || length == 0) {
+        return {};
+    }
+    // The length counts the terminating null.
+    return QString::fromWCharArray(static_cast<const wchar_t*>(value),
+                                   static_cast<qsizetype>(length) - 1);
+}
+
+// The executable's version information block, read once.
+const std::vector<char>& versionResource() {
+    static const std::vector<char> resource = [] {
+        const std::wstring path = executablePath();
+        DWORD ignored = 0;
+        const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        std::vector<char> block(size);
+        if (size == 0 || ::GetFileVersionInfoW(path.c_str(), 0, size, block.data()) == FALSE) {
+            block.clear();
+        }
+        return block;
+    }();
+    return resource;
+}
+
+QString roamingAppDataFolder() {
+    wchar_t* folder = nullptr;
+    QString path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder))) {
+        path = QDir::fromNativeSeparators(QString::fromWCharArray(folder));
+    }
+    ::CoTaskMemFree(folder);
+    return path;
+}
+
+// A font file of the system's, or empty when the fonts folder has none.
+QString anySystemFontFile() {
+    wchar_t* folder = nullptr;
+    QString found;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_Fonts, 0, nullptr, &folder))) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::wstring extension = entry.path().extension().wstring();
+            if (_wcsicmp(extension.c_str(), L".ttf") == 0 ||
+                _wcsicmp(extension.c_str(), L".otf") == 0) {
+                found = QString::fromStdWString(entry.path().wstring());
+                break;
+            }
+        }
+    }
+    ::CoTaskMemFree(folder);
+    return found;
+}
+
+HWND nativeHandle(const QWidget* widget) {
+    return reinterpret_cast<HWND>(widget->winId());
+}
+
+} // namespace
+
+bool retainRuntime() {
+    Runtime& state = runtime();
+    if (state.users == 0 && QCoreApplication::instance() == nullptr) {
+        QCoreApplication::setOrganizationName(QStringLiteral("Brellix"));
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        // Only the program's name is handed to Qt: no command-line argument is ever taken as a Qt
+        // option, so all of them reach the application unchanged.
+        state.application = std::make_unique<QApplication>(state.argc, state.argv);
+    }
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    ++state.users;
+    return true;
+}
+
+void releaseRuntime() {
+    Runtime& state = runtime();
+    if (state.users > 0 && --state.users == 0) {
+        state.application.reset();
+    }
+}
+
+void prepareNativeView(EngineView* view) {
+    // Made as a window of its own without a frame; the host makes it its child right after.
+    view->setWindowFlags(Qt::FramelessWindowHint);
+    view->setAttribute(Qt::WA_NativeWindow);
+    view->winId();
+}
+
+void adoptHostWindow(ViewController& controller) {
+    EngineView* view = controller.view();
+    if (view == nullptr) {
+        return;
+    }
+    HWND native = nativeHandle(view);
+    HWND parent = ::GetAncestor(native, GA_PARENT);
+    if (parent == nullptr || parent == ::GetDesktopWindow()) {
+        return;
+    }
+    QWindow* handle = view->windowHandle();
+    if (handle->parent() != nullptr && handle->parent()->winId() == reinterpret_cast<WId>(parent)) {
+        return;
+    }
+    // Qt learns of the parent the host gave the view's window, so that it treats it as a child:
+    // positions inside the client area, the host's window as the one that is activated.
+    controller.setHostWindow(QWindow::fromWinId(reinterpret_cast<WId>(parent)));
+    handle->setParent(controller.hostWindow());
+    RECT client{};
+    ::GetClientRect(parent, &client);
+    ::MoveWindow(native, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);
+    view->show();
+}
+
+bool isOnScreen(const QWidget* view) {
+    return ::IsWindowVisible(nativeHandle(view)) != FALSE;
+}
+
+std::optional<AppLibrary> AppLibrary::load(const std::string& path, const std::string& entryName) {
+    const std::wstring widePath = QString::fromStdString(path).toStdWString();
+    HMODULE module = ::LoadLibraryW(widePath.c_str());
+    if (module == nullptr) {
+        return std::nullopt;
+    }
+    FARPROC symbol = ::GetProcAddress(module, entryName.c_str());
+    if (symbol == nullptr) {
+        ::FreeLibrary(module);
+        return std::nullopt;
+    }
+    // The module stays loaded for good: Qt holds pointers into it for as long as the process runs.
+    return AppLibrary(reinterpret_cast<VantrelAppEntry>(reinterpret_cast<void (*)()>(symbol)));
+}
+
+std::string resolveAgainstExecutable(const VtPathChar* path) {
+    const std::filesystem::path given(path != nullptr ? path : L"");
+    std::filesystem::path resolved = given;
+    if (!given.is_absolute()) {
+        const std::wstring executable = executablePath();
+        if (!executable.empty()) {
+            resolved = (std::filesystem::path(executable).parent_path() / given).lexically_normal();
+        }
+    }
+    return QString::fromStdWString(resolved.wstring()).toStdString();
+}
+
+void reloadSystemFonts() {
+    // Qt lists the fonts again only after its font database was invalidated, and the one public
+    // way to do that is to remove an application font. Registering a system font's file as one
+    // and removing it again leaves the fonts as they were, the application's own included.
+    const QString file = anySystemFontFile();
+    if (file.isEmpty()) {
+        return;
+    }
+    const int id = QFontDatabase::addApplicationFont(file);
+    if (id >= 0) {
+        QFontDatabase::removeApplicationFont(id);
+    }
+}
+
+VersionInfo Engine::versionInfo() const {
+    // ProductVersion is "<version>+<build number>+..."; a missing part is an empty text.
+    const QStringList parts =
+        versionString(versionResource(), L"ProductVersion").split(QLatin1Char('+'));
+    return VersionInfo{parts.value(0).toStdString(), parts.value(1).toStdString()};
+}
+
+QString Engine::applicationSupportFolder() const {
+    const std::vector<char>& resource = versionResource();
+    return QDir(roamingAppDataFolder())
+        .filePath(versionString(resource, L"CompanyName") + QLatin1Char('/') +
+                  versionString(resource, L"ProductName"));
+}
+
+} // namespace vantrel::engine
+
+using vantrel::engine::ViewController;
+
+extern "C" {
+
+VtNativeWindow VtViewGetNativeWindow(VtViewRef view) {
+    if (view == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<HWND>(reinterpret_cast<QWidget*>(view)->winId());
+}
+
+VtNativeWindow VtRegistrarGetTopLevelWindow(VtPluginRegistrarRef registrar) {
+    if (registrar == nullptr) {
+        return nullptr;
+    }
+    QWidget* view = reinterpret_cast<vantrel::engine::Registrar*>(registrar)->engine->view();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    HWND root = ::GetAncestor(reinterpret_cast<HWND>(view->winId()), GA_ROOT);
+    // Until the host has embedded the view, the view's own window is no top-level window of the
+    // application.
+    return root != reinterpret_cast<HWND>(view->winId()) ? root : nullptr;
+}
+
+bool VtViewControllerHandleTopLevelWindowProc(VtViewControllerRef controller, HWND window,
+                                              UINT message, WPARAM wparam, LPARAM lparam,
+                                              LRESULT* result) {
+    if (controller == nullptr || result == nullptr) {
+        return false;
+    }
+    auto* viewController = reinterpret_cast<ViewController*>(controller);
+    vantrel::engine::adoptHostWindow(*viewController);
+    // The application sees the top-level window's messages (the system's setting changes among
+    // them) through Qt's native event filters, as it sees those of Qt's own windows.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr) {
+        return false;
+    }
+    MSG msg{};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wparam;
+    msg.lParam = lparam;
+    msg.time = static_cast<DWORD>(::GetMessageTime());
+    const DWORD position = ::GetMessagePos();
+    msg.pt = POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    qintptr filtered = 0;
+    if (!dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &filtered)) {
+        return false;
+    }
+    *result = static_cast<LRESULT>(filtered);
+    return true;
+}
+
+UINT VtGetDpiForMonitor(HMONITOR monitor) {
+    UINT dpiX = 0;
+    UINT dpiY = 0;
+    if (monitor == nullptr ||
+        FAILED(::GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpiX, &dpiY)) || dpiX == 0) {
+        return USER_DEFAULT_SCREEN_DPI;
+    }
+    return dpiX;
+}
+
+} // extern "C"

@@ -1,0 +1,26 @@
+#pragma once
+
+// What the engine does differently on Windows, where the host owns the process, its one top-level
+// window and the message loop.
+
+class QWidget;
+
+namespace vantrel::engine {
+
+class EngineView;
+class ViewController;
+
+// The process's Qt runtime: started for the first view controller, ended with the last one. False
+// when a Qt application of another kind already runs in the process.
+bool retainRuntime();
+void releaseRuntime();
+
+// Gives the view a native window of its own, which the host embeds in its top-level window.
+void prepareNativeView(EngineView* view);
+// Once the host has embedded the view's window, tells Qt which window is its parent and shows the
+// view inside it.
+void adoptHostWindow(ViewController& controller);
+// Whether the view's window is shown, its ancestors included.
+bool isOnScreen(const QWidget* view);
+
+} // namespace vantrel::engine

@@ -1,0 +1,319 @@
+#include "e2e_support.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+namespace e2e {
+
+namespace {
+
+constexpr const wchar_t* personalizeKey =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+
+std::wstring Environment(const wchar_t* name) {
+    const DWORD size = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) {
+        return {};
+    }
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+std::wstring RoamingAppData() {
+    wchar_t* folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder))) {
+        path = folder;
+    }
+    ::CoTaskMemFree(folder);
+    return path;
+}
+
+struct ProcessWindow {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<ProcessWindow*>(data);
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    wchar_t title[32] = {};
+    ::GetWindowTextW(window, title, 32);
+    if (owner == search.processId && ::IsWindowVisible(window) != FALSE &&
+        std::wstring(title) == L"Vantrel") {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+INPUT KeyInput(WORD key, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = static_cast<WORD>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+} // namespace
+
+std::wstring InstalledFolder() {
+    return Environment(L"VANTREL_E2E_PROGRAM_FOLDER");
+}
+
+std::string ReadFixture(const wchar_t* variable) {
+    return ReadFile(Environment(variable));
+}
+
+std::string ReadFile(const std::wstring& path) {
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::wstring SchedulesFile() {
+    return RoamingAppData() + L"\\Brellix\\vantrel\\Schedules.json";
+}
+
+void ForgetSchedules() {
+    std::error_code ignored;
+    std::filesystem::remove_all(RoamingAppData() + L"\\Brellix", ignored);
+}
+
+void WriteSchedules(const std::string& bytes) {
+    const std::filesystem::path file(SchedulesFile());
+    std::error_code ignored;
+    std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+bool CopyFolder(const std::wstring& from, const std::wstring& to) {
+    std::error_code error;
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, error);
+    return !error;
+}
+
+std::wstring TemporaryFolder() {
+    wchar_t base[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, base);
+    static int counter = 0;
+    const std::wstring folder = std::wstring(base) + L"vantrel-e2e-" +
+                                std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(++counter);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+void SetAppsUseLightTheme(std::optional<DWORD> value) {
+    HKEY key = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, personalizeKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          &key, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    if (value) {
+        const DWORD data = *value;
+        ::RegSetValueExW(key, L"AppsUseLightTheme", 0, REG_DWORD,
+                         reinterpret_cast<const BYTE*>(&data), sizeof(data));
+    } else {
+        ::RegDeleteValueW(key, L"AppsUseLightTheme");
+    }
+    ::RegCloseKey(key);
+}
+
+void BroadcastColorSettingChange() {
+    DWORD_PTR ignored = 0;
+    ::SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                          reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 5000,
+                          &ignored);
+}
+
+Program::Program(const std::wstring& folder) {
+    _errorsPath = TemporaryFolder() + L"\\stderr.txt";
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE errors = ::CreateFileW(_errorsPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = errors;
+    startup.hStdError = errors;
+    const std::wstring program = folder + L"\\vantrel.exe";
+    std::wstring commandLine = L"\"" + program + L"\"";
+    PROCESS_INFORMATION process{};
+    // From another folder than its own: the program must find its parts beside itself.
+    if (::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                         nullptr, &startup, &process) != FALSE) {
+        _process = process.hProcess;
+        _processId = process.dwProcessId;
+        ::CloseHandle(process.hThread);
+    }
+    ::CloseHandle(errors);
+}
+
+Program::~Program() {
+    if (_process == nullptr) {
+        return;
+    }
+    if (::WaitForSingleObject(_process, 0) != WAIT_OBJECT_0) {
+        ::TerminateProcess(_process, 99);
+        ::WaitForSingleObject(_process, 10000);
+    }
+    ::CloseHandle(_process);
+}
+
+HWND Program::WaitForWindow() {
+    ProcessWindow search{_processId, nullptr};
+    WaitUntil([&] {
+        if (_process == nullptr || ::WaitForSingleObject(_process, 0) == WAIT_OBJECT_0) {
+            return true;
+        }
+        ::EnumWindows(FindProgramWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+DWORD Program::WaitForExit() {
+    if (_process == nullptr ||
+        !WaitUntil([&] { return ::WaitForSingleObject(_process, 0) == WAIT_OBJECT_0; })) {
+        return STILL_ACTIVE;
+    }
+    DWORD code = STILL_ACTIVE;
+    ::GetExitCodeProcess(_process, &code);
+    return code;
+}
+
+std::string Program::Errors() const {
+    return ReadFile(_errorsPath);
+}
+
+int Capture::Colours(int limit) const {
+    std::set<std::uint32_t> seen;
+    for (const std::uint32_t pixel : pixels) {
+        seen.insert(pixel);
+        if (static_cast<int>(seen.size()) >= limit) {
+            break;
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+Capture CaptureClient(HWND window) {
+    Capture capture;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ::ClientToScreen(window, &origin);
+    capture.width = client.right;
+    capture.height = client.bottom;
+    if (capture.width <= 0 || capture.height <= 0) {
+        return {};
+    }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = capture.width;
+    info.bmiHeader.biHeight = -capture.height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, capture.width, capture.height, screen, origin.x, origin.y, SRCCOPY);
+    ::GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    capture.pixels.assign(first, first + static_cast<std::size_t>(capture.width) *
+                                             static_cast<std::size_t>(capture.height));
+    for (std::uint32_t& pixel : capture.pixels) {
+        pixel &= 0x00FFFFFFU;
+    }
+    ::SelectObject(memory, previous);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return capture;
+}
+
+int Lightness(std::uint32_t colour) {
+    const int red = static_cast<int>((colour >> 16) & 0xFF);
+    const int green = static_cast<int>((colour >> 8) & 0xFF);
+    const int blue = static_cast<int>(colour & 0xFF);
+    return (red * 299 + green * 587 + blue * 114) / 1000;
+}
+
+int Physical(int logical) {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSX);
+    ::ReleaseDC(nullptr, screen);
+    return ::MulDiv(logical, dpi, 96);
+}
+
+RECT OuterBounds(HWND window) {
+    RECT bounds{};
+    ::GetWindowRect(window, &bounds);
+    return bounds;
+}
+
+bool IsTopmost(HWND window) {
+    return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+}
+
+bool Activate(HWND window) {
+    ::SetForegroundWindow(window);
+    return WaitUntil([&] { return ::GetForegroundWindow() == window; });
+}
+
+void PressKeys(std::initializer_list<WORD> keys) {
+    std::vector<INPUT> inputs;
+    for (const WORD key : keys) {
+        inputs.push_back(KeyInput(key, false));
+    }
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        inputs.push_back(KeyInput(*key, true));
+    }
+    ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+void TypeText(const std::wstring& text) {
+    for (const wchar_t character : text) {
+        INPUT inputs[2]{};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = character;
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        ::SendInput(2, inputs, sizeof(INPUT));
+    }
+}
+
+void Click(HWND window, int x, int y) {
+    POINT point{Physical(x), Physical(y)};
+    ::ClientToScreen(window, &point);
+    ::SetCursorPos(point.x, point.y);
+    INPUT inputs[2]{};
+    inputs[0].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].type = INPUT_MOUSE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(2, inputs, sizeof(INPUT));
+}
+
+void RequestClose(HWND window) {
+    ::PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+} // namespace e2e

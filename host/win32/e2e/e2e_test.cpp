@@ -1,0 +1,220 @@
+// End-to-end tests of the installed Windows program: vantrel.exe with the real engine, Qt and the
+// application code, started as a user starts it and watched from outside through its window, its
+// pixels, the keys it is sent and the files it writes.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "e2e_support.h"
+#include "harness.h"
+
+namespace {
+
+using e2e::Program;
+
+// A point of the home page's empty list, in logical pixels of the client area.
+constexpr int listX = 200;
+constexpr int listY = 400;
+
+// Logical pixels to physical ones at the screen's DPI, truncated as the host scales its window.
+int Scaled(int logical) {
+    return static_cast<int>(static_cast<unsigned>(logical) * harness::ExpectedDpi() / 96U);
+}
+
+RECT ExpectedBounds(int width, int height) {
+    return RECT{Scaled(10), Scaled(10), Scaled(10) + Scaled(width), Scaled(10) + Scaled(height)};
+}
+
+// The page has been drawn: backgrounds, text and icons, not one flat colour.
+bool ShowsAPage(HWND window) {
+    return e2e::CaptureClient(window).Colours() >= 8;
+}
+
+int ListLightness(HWND window) {
+    const e2e::Capture capture = e2e::CaptureClient(window);
+    if (capture.width <= Scaled(listX) || capture.height <= Scaled(listY)) {
+        return -1;
+    }
+    return e2e::Lightness(capture.At(Scaled(listX), Scaled(listY)));
+}
+
+// Closes the window and expects the process to end with 0.
+void CloseAndExpectZero(Program& program, HWND window) {
+    e2e::RequestClose(window);
+    EXPECT_EQ(program.WaitForExit(), DWORD{0});
+}
+
+} // namespace
+
+HOST_TEST(DpiWindowOpensAtItsPlaceWithTheHomePageDrawn) {
+    e2e::ForgetSchedules();
+    Program program(e2e::InstalledFolder());
+    ASSERT_TRUE(program.started());
+    HWND window = program.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    EXPECT_EQ(e2e::OuterBounds(window), ExpectedBounds(400, 720));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    CloseAndExpectZero(program, window);
+    EXPECT_EQ(program.Errors(), std::string());
+}
+
+HOST_TEST(WithoutTheApplicationCodeTheProgramEndsWithOne) {
+    const std::wstring folder = e2e::TemporaryFolder() + L"\\vantrel";
+    ASSERT_TRUE(e2e::CopyFolder(e2e::InstalledFolder(), folder));
+    ASSERT_TRUE(::DeleteFileW((folder + L"\\data\\app.so").c_str()) != FALSE);
+    Program program(folder);
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.WaitForExit(), DWORD{1});
+    // The standard error stream is a text stream: its line ends are Windows ones.
+    EXPECT_EQ(program.Errors(), std::string("Failed to create view controller.\r\n"));
+}
+
+HOST_TEST(ThemeFollowsTheAppsSettingFromTheFirstFrame) {
+    e2e::ForgetSchedules();
+    e2e::SetAppsUseLightTheme(0);
+    Program program(e2e::InstalledFolder());
+    HWND window = program.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    // Dark from the first frame on: nothing light is ever drawn first.
+    EXPECT_TRUE(ListLightness(window) < 80);
+
+    e2e::SetAppsUseLightTheme(1);
+    e2e::BroadcastColorSettingChange();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ListLightness(window) > 200; }));
+
+    e2e::SetAppsUseLightTheme(0);
+    e2e::BroadcastColorSettingChange();
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ListLightness(window) < 80; }));
+
+    e2e::SetAppsUseLightTheme(std::nullopt);
+    CloseAndExpectZero(program, window);
+}
+
+// The program started over the schedules file of the Linux program, with one segment, "Intro",
+// 5:30, in the schedule "Week".
+class WithWeek {
+public:
+    WithWeek() {
+        e2e::ForgetSchedules();
+        e2e::WriteSchedules(e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
+        window = program.WaitForWindow();
+        shown = window != nullptr && e2e::WaitUntil([&] { return ShowsAPage(window); });
+    }
+
+    Program program{e2e::InstalledFolder()};
+    HWND window = nullptr;
+    bool shown = false;
+};
+
+// Parts of the timer page, in logical pixels of the client area.
+constexpr RECT timerClock{100, 170, 300, 215};
+
+std::vector<std::uint32_t> Part(const e2e::Capture& capture, const RECT& part) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = Scaled(part.top); y < Scaled(part.bottom) && y < capture.height; ++y) {
+        for (int x = Scaled(part.left); x < Scaled(part.right) && x < capture.width; ++x) {
+            pixels.push_back(capture.At(x, y));
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::uint32_t> Part(HWND window, const RECT& part) {
+    return Part(e2e::CaptureClient(window), part);
+}
+
+// The capture has changed from `before`, and stays so: a step of the page has been drawn.
+bool ChangesFrom(HWND window, const e2e::Capture& before) {
+    return e2e::WaitUntil([&] { return e2e::CaptureClient(window).pixels != before.pixels; });
+}
+
+// The page has stopped moving: two captures a moment apart are the same.
+bool Settles(HWND window) {
+    e2e::Capture last = e2e::CaptureClient(window);
+    return e2e::WaitUntil([&] {
+        ::Sleep(200);
+        e2e::Capture now = e2e::CaptureClient(window);
+        const bool same = now.pixels == last.pixels;
+        last = std::move(now);
+        return same;
+    });
+}
+
+HOST_TEST(SchedulesFileUnderAppDataOpensAtTheStart) {
+    WithWeek week;
+    ASSERT_TRUE(week.shown);
+    // The segment's row, name and length, where the empty list would be one flat colour.
+    const e2e::Capture capture = e2e::CaptureClient(week.window);
+    int rowColours = 0;
+    std::uint32_t last = capture.At(Scaled(16), Scaled(125));
+    for (int x = Scaled(16); x < Scaled(100); ++x) {
+        for (int y = Scaled(125); y < Scaled(165); ++y) {
+            if (capture.At(x, y) != last) {
+                ++rowColours;
+                last = capture.At(x, y);
+            }
+        }
+    }
+    EXPECT_TRUE(rowColours > 20);
+    // Reading leaves the file as it was.
+    EXPECT_EQ(e2e::ReadFile(e2e::SchedulesFile()),
+              e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
+    CloseAndExpectZero(week.program, week.window);
+}
+
+HOST_TEST(KeysWorkWithoutAClick) {
+    WithWeek week;
+    ASSERT_TRUE(week.shown);
+    HWND window = week.window;
+    // The window takes the keys as it opens.
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    const e2e::Capture home = e2e::CaptureClient(window);
+
+    // Control+A opens the segment editor, Escape closes it again.
+    e2e::PressKeys({VK_CONTROL, 'A'});
+    EXPECT_TRUE(ChangesFrom(window, home));
+    e2e::PressKeys({VK_ESCAPE});
+    // (The scrim over the list goes with it.)
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        return e2e::CaptureClient(window).At(Scaled(listX), Scaled(listY)) ==
+               home.At(Scaled(listX), Scaled(listY));
+    }));
+
+    // Space starts the segment: on the timer page its clock counts down and the button says Stop.
+    e2e::PressKeys({VK_SPACE});
+    e2e::Click(window, 198, 80);
+    ASSERT_TRUE(ChangesFrom(window, home));
+    const std::vector<std::uint32_t> clock = Part(window, timerClock);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Part(window, timerClock) != clock; }));
+    CloseAndExpectZero(week.program, window);
+}
+
+HOST_TEST(CompactModeShrinksTheWindowAboveAllOthersAndBack) {
+    WithWeek week;
+    ASSERT_TRUE(week.shown);
+    HWND window = week.window;
+    EXPECT_FALSE(e2e::IsTopmost(window));
+    // The Timer tab, then the compact-mode button at the bottom left of the timer page.
+    const e2e::Capture schedule = e2e::CaptureClient(window);
+    e2e::Click(window, 198, 80);
+    ASSERT_TRUE(ChangesFrom(window, schedule));
+    ASSERT_TRUE(Settles(window));
+    e2e::Click(window, 49, 652);
+    ASSERT_TRUE(
+        e2e::WaitUntil([&] { return e2e::OuterBounds(window) == ExpectedBounds(400, 250); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::IsTopmost(window); }));
+
+    // In the compact window the button sits at the bottom left as well.
+    e2e::Click(window, 45, 190);
+    EXPECT_TRUE(
+        e2e::WaitUntil([&] { return e2e::OuterBounds(window) == ExpectedBounds(400, 720); }));
+    EXPECT_TRUE(e2e::WaitUntil([&] { return !e2e::IsTopmost(window); }));
+    CloseAndExpectZero(week.program, window);
+}
+
+int harness::LaunchHost(bool /*underDebugger*/) {
+    // Only the host's own tests start a helper process.
+    return 2;
+}
