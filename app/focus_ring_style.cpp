@@ -238,3 +238,13 @@ int FocusRingStyle::styleHint(StyleHint hint, const QStyleOption* option, const 
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+void drawItemFocusRing(QPainter* painter, const QStyleOptionViewItem& option) {
+    if ((option.state & QStyle::State_HasFocus) == 0) {
+        return;
+    }
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    const QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, option.widget);
+}

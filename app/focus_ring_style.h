@@ -5,6 +5,8 @@
 #include <QProxyStyle>
 
 class QFocusFrame;
+class QPainter;
+class QStyleOptionViewItem;
 
 // The one focus indicator of the application: a Material focus ring, 3 px wide and 2 px outside
 // the control, that follows the control's own shape (a pill for buttons, a circle for icon
@@ -58,3 +60,7 @@ private:
     bool _watching = false;
     QPointer<QFocusFrame> _frame;
 };
+
+// Draws the focus ring inside a list row that a delegate paints itself, when the row has the
+// keyboard focus: the same ring the style draws inside every other focused item.
+void drawItemFocusRing(QPainter* painter, const QStyleOptionViewItem& option);

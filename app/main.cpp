@@ -187,7 +187,8 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     const ScheduleSource live = [this]() -> Schedule& {
         return *_schedule;
     };
-    _announcements = new ScheduleAnnouncer(live, new Announcer(this));
+    _announcer = new Announcer(this);
+    _announcements = new ScheduleAnnouncer(live, _announcer);
     actions->install(Announced(StartStopTimerAction(live), _announcements));
     actions->install(Announced(AdvanceTimerAction(live), _announcements));
     _keys = new TimerKeyBindings(this);
@@ -256,6 +257,17 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
 void MyHomePage::_buildTabPages() {
     _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
     _scheduleView->setObjectName(QStringLiteral("scheduleView"));
+    // A row moved by the keys or by dragging says where it went.
+    connect(_scheduleView, &ScheduleView::moved, this, [this](int row) {
+        const std::vector<TimerPtr>& segments = _schedule->timers();
+        if (row < 0 || std::size_t(row) >= segments.size()) {
+            return;
+        }
+        _announcer->announce(tr("%1 moved to position %2 of %3")
+                                 .arg(QString::fromStdString(segments[std::size_t(row)]->name()))
+                                 .arg(row + 1)
+                                 .arg(segments.size()));
+    });
     _pages->setPage(scheduleTab, _scheduleView);
     _summaryView = new SummaryView(*_schedule, _pages);
     _summaryView->setObjectName(QStringLiteral("summaryView"));

@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class Announcer;
 class ScheduleAnnouncer;
 class ScheduleRepo;
 class ScheduleView;
@@ -124,6 +125,7 @@ private:
     QPointer<TimerView> _timerView;
     QPointer<TimerView> _compactTimer;
     TimerKeyBindings* _keys;
+    Announcer* _announcer;
     ScheduleAnnouncer* _announcements;
 };
 

@@ -221,6 +221,7 @@ void ScheduleView::_move(int from, int gap) {
     const QModelIndex moved = _model->index(from < gap ? gap - 1 : gap);
     setCurrentIndex(moved);
     scrollTo(moved);
+    Q_EMIT this->moved(moved.row());
 }
 
 void ScheduleView::_edit(int row) {

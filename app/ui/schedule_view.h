@@ -86,6 +86,8 @@ Q_SIGNALS:
     // taken out. The view answers it by moving the segment (Schedule::swap); a drop into the gap
     // just before or after the row itself changes nothing.
     void moveRequested(int from, int gap);
+    // A row was moved, by dragging or by the keys, and stands at `row` now.
+    void moved(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "focus_ring_style.h"
 #include "schedule.h"
 #include "theme.h"
 #include "ui/segment_list_model.h"
@@ -134,6 +135,7 @@ public:
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
                           index.data(ElapsedRole).toString());
         painter->restore();
+        drawItemFocusRing(painter, option);
     }
 
     // The same for every row and without reading the row, so that sizing the list reads no
@@ -174,7 +176,11 @@ SummaryView::SummaryView(Schedule& schedule, QWidget* parent)
     _list->setUniformItemSizes(true);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _list->setFocusPolicy(Qt::NoFocus);
+    // The list takes the keyboard so that it scrolls with the arrows and Page Up and Down; item
+    // views take text for their type-ahead search through the input method, which would make the
+    // page's key bindings leave Space and Enter to the list.
+    _list->setFocusPolicy(Qt::StrongFocus);
+    _list->setAttribute(Qt::WA_InputMethodEnabled, false);
     _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include "focus_ring_style.h"
 #include "icons.h"
 
 namespace {
@@ -60,17 +61,11 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     // The state layers of a list row: a tint under the pointer and on the row with the keyboard
-    // focus, which also gets an outline in the primary colour.
+    // focus, which also gets the focus ring.
     if ((option.state & QStyle::State_MouseOver) != 0 || focused) {
         painter->fillRect(option.rect, withAlpha(onSurface, focused ? 0.10 : 0.08));
     }
-    if (focused) {
-        // The style labels' palette holds the primary colour; the view's own highlight is the
-        // style sheet's selection colour.
-        painter->setPen(QPen(_headline.palette().color(QPalette::Highlight), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 4, 4);
-    }
+    drawItemFocusRing(painter, option);
 
     const int textRight = button.left() - textToButton;
     const QRect area(option.rect.left() + rowStartPadding, option.rect.top(),

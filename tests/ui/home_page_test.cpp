@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void tabGoesRoundTheControlsInReadingOrder_data();
     void tabGoesRoundTheControlsInReadingOrder();
     void changesOfTheRunAreAnnounced();
+    void aMovedRowSaysWhereItWent();
+    void keysOnTheSummaryListStillDriveTheSchedule();
 
 private:
     void writeFile(const QByteArray& bytes);
@@ -614,7 +617,8 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder_data() {
                                << QStringList{"resetButton",   "menuButton",      "tabBar",
                                               "compactButton", "startStopButton", "advanceButton"};
     QTest::addRow("Summary tab") << 2 << false << "tabBar"
-                                 << QStringList{"resetButton", "menuButton", "tabBar"};
+                                 << QStringList{"resetButton", "menuButton", "tabBar",
+                                                "summaryList"};
     QTest::addRow("compact layout")
         << 1 << true << "advanceButton"
         << QStringList{"compactButton", "startStopButton", "advanceButton"};
@@ -699,6 +703,43 @@ void HomePageTest::changesOfTheRunAreAnnounced() {
                                     "Paused", "Started"}));
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
              QStringLiteral("Started"));
+}
+
+void HomePageTest::aMovedRowSaysWhereItWent() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* announcer = _page->findChild<Announcer*>();
+    QSignalSpy said(announcer, &Announcer::announced);
+    auto* list = _page->findChild<ScheduleView*>();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    // A move that goes nowhere says nothing.
+    QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
+    QStringList messages;
+    for (const QList<QVariant>& call : said) {
+        messages << call.at(0).toString();
+    }
+    QCOMPARE(messages,
+             (QStringList{"Opening moved to position 2 of 2", "Opening moved to position 1 of 2"}));
+}
+
+void HomePageTest::keysOnTheSummaryListStillDriveTheSchedule() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(2);
+    auto* list = _page->findChild<QListView*>(QStringLiteral("summaryList"));
+    QVERIFY(list != nullptr);
+    list->setFocus();
+    QVERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
 }
 
 QTEST_MAIN(HomePageTest)

@@ -7,6 +7,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 
 #include "icons.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void rowsKeepWhatTheyReadUntilRebuilt();
     void rowsAreReadWhenTheyAreFirstShown();
     void rowsDoNotReactToClicks();
+    void listScrollsFromTheKeyboard();
 
 private:
     static QString formatTime(Duration duration) { return SummaryView::_formatTime(duration); }
@@ -208,6 +210,35 @@ void SummaryViewTest::rowsDoNotReactToClicks() {
     QVERIFY(!f.list()->selectionModel()->hasSelection());
     QVERIFY(!f.schedule.running());
     QCOMPARE(f.elapsed(0), "00:00");
+}
+
+void SummaryViewTest::listScrollsFromTheKeyboard() {
+    Fixture f;
+    for (int i = 0; i < 100; ++i) {
+        f.add("Segment");
+    }
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    QListView* list = f.list();
+    QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
+    // Not a text field: the page's keys keep Space and Enter while the list has the focus.
+    QVERIFY(!list->testAttribute(Qt::WA_InputMethodEnabled));
+    list->setFocus();
+    QScrollBar* bar = list->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+
+    QTest::keyClick(list, Qt::Key_PageDown);
+    const int afterPage = bar->value();
+    QVERIFY(afterPage > 0);
+    QTest::keyClick(list, Qt::Key_End);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(list, Qt::Key_PageUp);
+    QVERIFY(bar->value() < bar->maximum());
+    QTest::keyClick(list, Qt::Key_Home);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
 }
 
 QTEST_MAIN(SummaryViewTest)
