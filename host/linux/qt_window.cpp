@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -47,8 +48,6 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
-    // What a task switcher shows for the window (_NET_WM_ICON on X11).
-    _window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
     // The position is the frame's, and the size is made the outer one once the frame is known;
     // without a window manager the frame is the window itself.
     _window->move(origin.x, origin.y);
@@ -78,6 +77,14 @@ bool QtWindow::Show() {
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
     _window->activateWindow();
+    if (!wasVisible) {
+        // What a task switcher shows for the window (_NET_WM_ICON on X11), given once the first
+        // frame is on its way: reading an image loads Qt's image format plug-ins, which would
+        // put four libraries before the first frame.
+        QTimer::singleShot(0, _window, [window = _window] {
+            window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
+        });
+    }
     return wasVisible;
 }
 

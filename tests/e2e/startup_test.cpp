@@ -44,9 +44,13 @@ TEST(Startup, TheWindowOpensAtItsPlaceWithTheApplicationInItsFirstFrameAndCloses
     EXPECT_EQ(mapsOf(x11, window), 1) << "shown once, when its first frame was there";
     EXPECT_EQ(x11.textProperty(window, "_GTK_THEME_VARIANT"), "light")
         << "light when no portal answers";
-    // The icon a task switcher shows: width, height, then that many pixels.
-    const std::vector<std::uint32_t> icon = x11.cardinalProperty(window, "_NET_WM_ICON");
-    ASSERT_GE(icon.size(), 2u) << "the window has no icon";
+    // The icon a task switcher shows (given just after the first frame): width, height, then
+    // that many pixels.
+    std::vector<std::uint32_t> icon;
+    ASSERT_TRUE(waitUntil([&] {
+        icon = x11.cardinalProperty(window, "_NET_WM_ICON");
+        return icon.size() >= 2;
+    })) << "the window has no icon";
     EXPECT_EQ(icon[0], 256u);
     EXPECT_EQ(icon[1], 256u);
     EXPECT_GE(icon.size(), 2u + icon[0] * icon[1]);
