@@ -18,8 +18,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::string fixture(const std::string& name) {
-    const auto path =
-        std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / name;
+    const auto path = std::filesystem::path(VANTREL_TEST_FIXTURES) / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
