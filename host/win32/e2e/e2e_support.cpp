@@ -271,11 +271,6 @@ bool IsTopmost(HWND window) {
     return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
-bool Activate(HWND window) {
-    ::SetForegroundWindow(window);
-    return WaitUntil([&] { return ::GetForegroundWindow() == window; });
-}
-
 void PressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
@@ -285,19 +280,6 @@ void PressKeys(std::initializer_list<WORD> keys) {
         inputs.push_back(KeyInput(*key, true));
     }
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
-void TypeText(const std::wstring& text) {
-    for (const wchar_t character : text) {
-        INPUT inputs[2]{};
-        for (INPUT& input : inputs) {
-            input.type = INPUT_KEYBOARD;
-            input.ki.wScan = character;
-            input.ki.dwFlags = KEYEVENTF_UNICODE;
-        }
-        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-        ::SendInput(2, inputs, sizeof(INPUT));
-    }
 }
 
 void Click(HWND window, int x, int y) {

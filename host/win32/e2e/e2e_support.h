@@ -104,12 +104,9 @@ int Physical(int logical);
 RECT OuterBounds(HWND window);
 bool IsTopmost(HWND window);
 
-// Brings the window to the front so that it receives the keys.
-bool Activate(HWND window);
 // Presses and releases the virtual keys together, in order (a modifier first), through the
 // system's input queue.
 void PressKeys(std::initializer_list<WORD> keys);
-void TypeText(const std::wstring& text);
 // A left click at the client point given in logical pixels.
 void Click(HWND window, int x, int y);
 // Asks the window to close, as its close button does.

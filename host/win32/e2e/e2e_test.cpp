@@ -145,19 +145,23 @@ bool Settles(HWND window) {
 HOST_TEST(SchedulesFileUnderAppDataOpensAtTheStart) {
     WithWeek week;
     ASSERT_TRUE(week.shown);
-    // The segment's row, name and length, where the empty list would be one flat colour.
-    const e2e::Capture capture = e2e::CaptureClient(week.window);
-    int rowColours = 0;
-    std::uint32_t last = capture.At(Scaled(16), Scaled(125));
-    for (int x = Scaled(16); x < Scaled(100); ++x) {
-        for (int y = Scaled(125); y < Scaled(165); ++y) {
-            if (capture.At(x, y) != last) {
-                ++rowColours;
-                last = capture.At(x, y);
+    // The segment's row, name and length, where the empty list is one flat colour. The file is
+    // read after the first frame, so the row may come a moment later.
+    const auto rowColourChanges = [&] {
+        const e2e::Capture capture = e2e::CaptureClient(week.window);
+        int changes = 0;
+        std::uint32_t last = capture.At(Scaled(16), Scaled(125));
+        for (int x = Scaled(16); x < Scaled(100); ++x) {
+            for (int y = Scaled(125); y < Scaled(165); ++y) {
+                if (capture.At(x, y) != last) {
+                    ++changes;
+                    last = capture.At(x, y);
+                }
             }
         }
-    }
-    EXPECT_TRUE(rowColours > 20);
+        return changes;
+    };
+    EXPECT_TRUE(e2e::WaitUntil([&] { return rowColourChanges() > 20; }));
     // Reading leaves the file as it was.
     EXPECT_EQ(e2e::ReadFile(e2e::SchedulesFile()),
               e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
