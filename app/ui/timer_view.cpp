@@ -117,7 +117,6 @@ private:
         setText(fontMetrics().elidedText(_fullText, Qt::ElideRight, contentsRect().width()));
         const bool elided = text() != _fullText;
         setToolTip(elided ? plainToolTip(_fullText) : QString());
-        setAccessibleDescription(elided ? _fullText : QString());
     }
 
     QString _fullText;

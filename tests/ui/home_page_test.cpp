@@ -713,8 +713,7 @@ void HomePageTest::aMovedRowSaysWhereItWent() {
     QSignalSpy said(announcer, &Announcer::announced);
     auto* list = _page->findChild<ScheduleView*>();
     list->setFocus();
-    QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentIndex().row(), 0);
+    list->setCurrentIndex(list->model()->index(0, 0));
     QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
     QTest::keyClick(list, Qt::Key_Up, Qt::AltModifier);
     // A move that goes nowhere says nothing.

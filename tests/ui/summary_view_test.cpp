@@ -223,15 +223,17 @@ void SummaryViewTest::listScrollsFromTheKeyboard() {
     QCOMPARE(list->focusPolicy(), Qt::StrongFocus);
     // Not a text field: the page's keys keep Space and Enter while the list has the focus.
     QVERIFY(!list->testAttribute(Qt::WA_InputMethodEnabled));
-    list->setFocus();
+    list->setFocus(Qt::TabFocusReason);
     QScrollBar* bar = list->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
 
+    // The first Page Down goes to the last row in sight, the next one a page further.
     QTest::keyClick(list, Qt::Key_PageDown);
-    const int afterPage = bar->value();
-    QVERIFY(afterPage > 0);
+    QTest::keyClick(list, Qt::Key_PageDown);
+    QVERIFY(bar->value() > 0);
     QTest::keyClick(list, Qt::Key_End);
     QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(list, Qt::Key_PageUp);
     QTest::keyClick(list, Qt::Key_PageUp);
     QVERIFY(bar->value() < bar->maximum());
     QTest::keyClick(list, Qt::Key_Home);

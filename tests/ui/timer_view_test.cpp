@@ -568,7 +568,7 @@ void TimerViewTest::namesAreShownAsTyped() {
     QVERIFY(label->text().endsWith(QChar(0x2026)));
     QCOMPARE(readAs(label->text(), label->textFormat()), label->text());
     QCOMPARE(readAs(label->toolTip(), Qt::AutoText), longName);
-    QCOMPARE(label->accessibleDescription(), longName);
+    QCOMPARE(label->accessibleName(), longName);
 }
 
 QTEST_MAIN(TimerViewTest)
