@@ -123,4 +123,53 @@ TEST(ScreenReader, ReadsTheCountdownTheBehindFigureAndTheRunAsTheyChange) {
         << shown(a11y);
 }
 
+// The names of the list items of `list`, in order, each checked to stand at its own position.
+QStringList listItems(Accessibility& a11y, const Accessibility::Node& list) {
+    QStringList names;
+    const QList<Accessibility::Node> items = a11y.children(list);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (a11y.role(items[i]) == QLatin1String("list item") &&
+            a11y.indexInParent(items[i]) == i) {
+            names << a11y.name(items[i]);
+        }
+    }
+    return names;
+}
+
+TEST(ScreenReader, ReadsTheListsAsListsAndWhereAMovedRowWent) {
+    TestSession session(/*withSessionBus=*/true);
+    writeSchedules(session, shortAgenda);
+    Program program(session, installedProgram());
+    ASSERT_NE(program.waitForWindow(), 0u);
+    Accessibility a11y(session, QStringLiteral("Vantrel"));
+    ASSERT_TRUE(a11y.ready());
+
+    const auto list = a11y.waitFor(QStringLiteral("Schedule"), QStringLiteral("list"));
+    ASSERT_TRUE(list.has_value()) << shown(a11y);
+    ASSERT_TRUE(waitUntil([&] { return listItems(a11y, *list).size() == 2; }));
+    EXPECT_EQ(listItems(a11y, *list), (QStringList{"Warm-up", "Main set"}));
+
+    // From the tabs to the list with Tab; Alt+Down moves the first row one down and says where.
+    session.xdotool({"key", "Tab"});
+    session.xdotool({"key", "alt+Down"});
+    EXPECT_TRUE(waitUntil([&] {
+        return lastAnnouncement(a11y) == QLatin1String("Warm-up moved to position 2 of 2");
+    })) << lastAnnouncement(a11y).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return listItems(a11y, *list) == QStringList{"Main set", "Warm-up"};
+    })) << listItems(a11y, *list).join(", ").toStdString();
+
+    // The Summary list is a list too.
+    session.xdotool({"key", "shift+Tab", "Right", "Right", "Tab"});
+    const auto summary =
+        a11y.waitFor(QStringLiteral("Time spent per segment"), QStringLiteral("list"));
+    ASSERT_TRUE(summary.has_value()) << shown(a11y);
+    // Its rows read the name, then the time spent.
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList rows = listItems(a11y, *summary);
+        return rows.size() == 2 && rows[0].startsWith(QStringLiteral("Main set")) &&
+               rows[1].startsWith(QStringLiteral("Warm-up"));
+    })) << listItems(a11y, *summary).join(" | ").toStdString();
+}
+
 } // namespace

@@ -278,6 +278,14 @@ QString Accessibility::role(const Node& node) {
     return reply.arguments().isEmpty() ? QString() : reply.arguments().at(0).toString();
 }
 
+int Accessibility::indexInParent(const Node& node) {
+    const QDBusMessage reply =
+        _bus->call(QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface,
+                                                  QStringLiteral("GetIndexInParent")),
+                   QDBus::Block, callTimeout);
+    return reply.arguments().isEmpty() ? -1 : reply.arguments().at(0).toInt();
+}
+
 bool Accessibility::showing(const Node& node) {
     return hasState(node, stateShowing);
 }

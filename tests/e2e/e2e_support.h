@@ -106,6 +106,10 @@ public:
     QString name(const Node& node);
     QString description(const Node& node);
     QString role(const Node& node);
+    // The controls inside `node`, in order.
+    QList<Node> children(const Node& node);
+    // The position of `node` among its parent's children, from 0; -1 when unknown.
+    int indexInParent(const Node& node);
     bool showing(const Node& node);
     bool hasFocus(const Node& node);
     // Every name shown, for messages when a look-up fails.
@@ -117,7 +121,6 @@ private:
     QString property(const Node& node, const QString& name);
     bool hasState(const Node& node, int state);
     void collectNames(const Node& node, QStringList& names, int depth);
-    QList<Node> children(const Node& node);
 
     QString _connectionName;
     std::optional<QDBusConnection> _bus;

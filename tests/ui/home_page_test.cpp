@@ -613,6 +613,9 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QStringList>("order");
 
+    QTest::addRow("Schedule tab") << 0 << false << "tabBar"
+                                  << QStringList{"resetButton", "menuButton", "tabBar",
+                                                 "scheduleView", "addButton"};
     QTest::addRow("Timer tab") << 1 << false << "tabBar"
                                << QStringList{"resetButton",   "menuButton",      "tabBar",
                                               "compactButton", "startStopButton", "advanceButton"};
