@@ -111,6 +111,8 @@ public:
 // Parts of the timer page, in logical pixels of the client area.
 constexpr RECT timerClock{100, 170, 300, 215};
 constexpr RECT startStopButton{230, 630, 360, 665};
+// The inside of the segment editor's name field, above its underline.
+constexpr RECT nameField{20, 356, 360, 384};
 
 std::vector<std::uint32_t> Part(const e2e::Capture& capture, const RECT& part) {
     std::vector<std::uint32_t> pixels;
@@ -143,6 +145,22 @@ bool Settles(HWND window) {
     });
 }
 
+// How many pixel columns of the part hold something dark: text, where a blinking text cursor is
+// one or two.
+int DarkColumns(HWND window, const RECT& part) {
+    const e2e::Capture capture = e2e::CaptureClient(window);
+    int columns = 0;
+    for (int x = Scaled(part.left); x < Scaled(part.right) && x < capture.width; ++x) {
+        for (int y = Scaled(part.top); y < Scaled(part.bottom) && y < capture.height; ++y) {
+            if (e2e::Lightness(capture.At(x, y)) < 100) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 // The list shows a segment's row, name and length, where the empty list is one flat colour.
 bool ShowsARow(HWND window) {
     const e2e::Capture capture = e2e::CaptureClient(window);
@@ -163,15 +181,19 @@ bool ShowsARow(HWND window) {
 }
 
 // Adds the segment "Intro", 5:30, with the keys alone: Control+A opens the editor on the name
-// field, Enter goes on to the next field, Tab from the last one reaches "Add" and Space presses
-// it. True once the editor has gone and the list shows the row.
+// field, which shows the name as it is typed; Enter goes on to the next field, Tab from the last
+// one reaches "Add" and Space presses it. True once the editor has gone and the list shows the
+// row.
 bool AddIntroWithTheKeys(HWND window) {
     const e2e::Capture before = e2e::CaptureClient(window);
     e2e::PressKeys({VK_CONTROL, 'A'});
-    if (!ChangesFrom(window, before) || !Settles(window)) {
+    if (!ChangesFrom(window, before) || !Settles(window) || DarkColumns(window, nameField) > 3) {
         return false;
     }
     e2e::TypeText(L"Intro");
+    if (!e2e::WaitUntil([&] { return DarkColumns(window, nameField) > 20; })) {
+        return false;
+    }
     e2e::PressKeys({VK_RETURN});
     e2e::TypeText(L"5");
     e2e::PressKeys({VK_RETURN});
