@@ -145,8 +145,8 @@ bool Settles(HWND window) {
     });
 }
 
-// How many pixel columns of the part hold something dark: text, where a blinking text cursor is
-// one or two.
+// How many pixel columns of the part hold something dark: in the light theme, text, where a
+// blinking text cursor is one or two.
 int DarkColumns(HWND window, const RECT& part) {
     const e2e::Capture capture = e2e::CaptureClient(window);
     int columns = 0;
