@@ -53,3 +53,14 @@ restart_wineserver() {
 # shown window goes away.
 wine_reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 wine_reg 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N
+
+# Tahoma, the font behind Windows' "MS Shell Dlg", in the prefix's Fonts folder as on Windows.
+# Wine as packaged here lists only the machine's fonts to programs, so Qt would fall back to the
+# first of them (a math font whose text boxes are four times too tall: text fields then draw
+# their line above their visible area).
+wine_fonts=/usr/share/wine/fonts
+if [ ! -f "$wine_fonts/tahoma.ttf" ]; then
+    echo "Wine's fonts are missing: there is no $wine_fonts/tahoma.ttf (package fonts-wine)." >&2
+    exit 1
+fi
+cp "$wine_fonts"/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"

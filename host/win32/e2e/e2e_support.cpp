@@ -282,6 +282,18 @@ void PressKeys(std::initializer_list<WORD> keys) {
     ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
+void TypeText(const std::wstring& text) {
+    for (const wchar_t character : text) {
+        const SHORT key = ::VkKeyScanW(character);
+        const WORD virtualKey = LOBYTE(key);
+        if ((HIBYTE(key) & 1) != 0) {
+            PressKeys({VK_SHIFT, virtualKey});
+        } else {
+            PressKeys({virtualKey});
+        }
+    }
+}
+
 void Click(HWND window, int x, int y) {
     POINT point{Physical(x), Physical(y)};
     ::ClientToScreen(window, &point);

@@ -107,6 +107,11 @@ bool IsTopmost(HWND window);
 // Presses and releases the virtual keys together, in order (a modifier first), through the
 // system's input queue.
 void PressKeys(std::initializer_list<WORD> keys);
+
+// Types the text key by key as a keyboard does: each character's key, with Shift where the
+// layout needs it.
+void TypeText(const std::wstring& text);
+
 // A left click at the client point given in logical pixels.
 void Click(HWND window, int x, int y);
 // Asks the window to close, as its close button does.

@@ -110,6 +110,9 @@ public:
 
 // Parts of the timer page, in logical pixels of the client area.
 constexpr RECT timerClock{100, 170, 300, 215};
+constexpr RECT startStopButton{230, 630, 360, 665};
+// The inside of the segment editor's name field, above its underline.
+constexpr RECT nameField{20, 356, 360, 384};
 
 std::vector<std::uint32_t> Part(const e2e::Capture& capture, const RECT& part) {
     std::vector<std::uint32_t> pixels;
@@ -142,26 +145,69 @@ bool Settles(HWND window) {
     });
 }
 
+// How many pixel columns of the part hold something dark: in the light theme, text, where a
+// blinking text cursor is one or two.
+int DarkColumns(HWND window, const RECT& part) {
+    const e2e::Capture capture = e2e::CaptureClient(window);
+    int columns = 0;
+    for (int x = Scaled(part.left); x < Scaled(part.right) && x < capture.width; ++x) {
+        for (int y = Scaled(part.top); y < Scaled(part.bottom) && y < capture.height; ++y) {
+            if (e2e::Lightness(capture.At(x, y)) < 100) {
+                ++columns;
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
+// The list shows a segment's row, name and length, where the empty list is one flat colour.
+bool ShowsARow(HWND window) {
+    const e2e::Capture capture = e2e::CaptureClient(window);
+    if (capture.width <= Scaled(100) || capture.height <= Scaled(165)) {
+        return false;
+    }
+    int changes = 0;
+    std::uint32_t last = capture.At(Scaled(16), Scaled(125));
+    for (int x = Scaled(16); x < Scaled(100); ++x) {
+        for (int y = Scaled(125); y < Scaled(165); ++y) {
+            if (capture.At(x, y) != last) {
+                ++changes;
+                last = capture.At(x, y);
+            }
+        }
+    }
+    return changes > 20;
+}
+
+// Adds the segment "Intro", 5:30, with the keys alone: Control+A opens the editor on the name
+// field, which shows the name as it is typed; Enter goes on to the next field, Tab from the last
+// one reaches "Add" and Space presses it. True once the editor has gone and the list shows the
+// row.
+bool AddIntroWithTheKeys(HWND window) {
+    const e2e::Capture before = e2e::CaptureClient(window);
+    e2e::PressKeys({VK_CONTROL, 'A'});
+    if (!ChangesFrom(window, before) || !Settles(window) || DarkColumns(window, nameField) > 3) {
+        return false;
+    }
+    e2e::TypeText(L"Intro");
+    if (!e2e::WaitUntil([&] { return DarkColumns(window, nameField) > 20; })) {
+        return false;
+    }
+    e2e::PressKeys({VK_RETURN});
+    e2e::TypeText(L"5");
+    e2e::PressKeys({VK_RETURN});
+    e2e::TypeText(L"30");
+    e2e::PressKeys({VK_TAB});
+    e2e::PressKeys({VK_SPACE});
+    return e2e::WaitUntil([&] { return ShowsARow(window); }) && Settles(window);
+}
+
 HOST_TEST(SchedulesFileUnderAppDataOpensAtTheStart) {
     WithWeek week;
     ASSERT_TRUE(week.shown);
-    // The segment's row, name and length, where the empty list is one flat colour. The file is
-    // read after the first frame, so the row may come a moment later.
-    const auto rowColourChanges = [&] {
-        const e2e::Capture capture = e2e::CaptureClient(week.window);
-        int changes = 0;
-        std::uint32_t last = capture.At(Scaled(16), Scaled(125));
-        for (int x = Scaled(16); x < Scaled(100); ++x) {
-            for (int y = Scaled(125); y < Scaled(165); ++y) {
-                if (capture.At(x, y) != last) {
-                    ++changes;
-                    last = capture.At(x, y);
-                }
-            }
-        }
-        return changes;
-    };
-    EXPECT_TRUE(e2e::WaitUntil([&] { return rowColourChanges() > 20; }));
+    // The file is read after the first frame, so the row may come a moment later.
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsARow(week.window); }));
     // Reading leaves the file as it was.
     EXPECT_EQ(e2e::ReadFile(e2e::SchedulesFile()),
               e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
@@ -169,30 +215,82 @@ HOST_TEST(SchedulesFileUnderAppDataOpensAtTheStart) {
 }
 
 HOST_TEST(KeysWorkWithoutAClick) {
-    WithWeek week;
-    ASSERT_TRUE(week.shown);
-    HWND window = week.window;
+    e2e::ForgetSchedules();
+    Program program(e2e::InstalledFolder());
+    HWND window = program.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
     // The window takes the keys as it opens.
     ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
-    const e2e::Capture home = e2e::CaptureClient(window);
+    const e2e::Capture empty = e2e::CaptureClient(window);
 
-    // Control+A opens the segment editor, Escape closes it again.
+    // Escape closes the editor that Control+A opened, and the scrim over the list goes with it.
     e2e::PressKeys({VK_CONTROL, 'A'});
-    EXPECT_TRUE(ChangesFrom(window, home));
+    ASSERT_TRUE(ChangesFrom(window, empty));
     e2e::PressKeys({VK_ESCAPE});
-    // (The scrim over the list goes with it.)
     EXPECT_TRUE(e2e::WaitUntil([&] {
         return e2e::CaptureClient(window).At(Scaled(listX), Scaled(listY)) ==
-               home.At(Scaled(listX), Scaled(listY));
+               empty.At(Scaled(listX), Scaled(listY));
     }));
 
-    // Space starts the segment: on the timer page its clock counts down and the button says Stop.
+    ASSERT_TRUE(AddIntroWithTheKeys(window));
+
+    // Space starts the segment: on the timer page (looked at through its tab) the clock counts
+    // down and the button says "Stop". Enter advances past the only segment: the button says
+    // "Start" again.
     e2e::PressKeys({VK_SPACE});
+    const e2e::Capture schedule = e2e::CaptureClient(window);
     e2e::Click(window, 198, 80);
-    ASSERT_TRUE(ChangesFrom(window, home));
+    ASSERT_TRUE(ChangesFrom(window, schedule));
+    ASSERT_TRUE(Settles(window));
     const std::vector<std::uint32_t> clock = Part(window, timerClock);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return Part(window, timerClock) != clock; }));
-    CloseAndExpectZero(week.program, window);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return Part(window, timerClock) != clock; }));
+    const std::vector<std::uint32_t> stop = Part(window, startStopButton);
+    e2e::PressKeys({VK_RETURN});
+    EXPECT_TRUE(e2e::WaitUntil([&] { return Part(window, startStopButton) != stop; }));
+    CloseAndExpectZero(program, window);
+}
+
+HOST_TEST(ASegmentTypedAndSavedIsStoredAndOpensAtTheNextStart) {
+    e2e::ForgetSchedules();
+    {
+        Program program(e2e::InstalledFolder());
+        HWND window = program.WaitForWindow();
+        ASSERT_TRUE(window != nullptr);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+        ASSERT_TRUE(AddIntroWithTheKeys(window));
+
+        // The menu at the top right; its third entry, "Save Schedule", opens the dialog, whose
+        // title field Tab reaches and whose Enter saves.
+        const e2e::Capture list = e2e::CaptureClient(window);
+        e2e::Click(window, 368, 28);
+        ASSERT_TRUE(ChangesFrom(window, list));
+        ASSERT_TRUE(Settles(window));
+        e2e::PressKeys({VK_DOWN});
+        e2e::PressKeys({VK_DOWN});
+        e2e::PressKeys({VK_DOWN});
+        e2e::PressKeys({VK_RETURN});
+        ASSERT_TRUE(Settles(window));
+        e2e::PressKeys({VK_TAB});
+        e2e::TypeText(L"Week");
+        e2e::PressKeys({VK_RETURN});
+
+        // The same bytes as the Linux program writes for this schedule.
+        const std::string expected = e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE");
+        std::string saved;
+        e2e::WaitUntil([&] {
+            saved = e2e::ReadFile(e2e::SchedulesFile());
+            return saved == expected;
+        });
+        EXPECT_EQ(saved, expected);
+        CloseAndExpectZero(program, window);
+    }
+
+    Program again(e2e::InstalledFolder());
+    HWND window = again.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
+    CloseAndExpectZero(again, window);
 }
 
 HOST_TEST(CompactModeShrinksTheWindowAboveAllOthersAndBack) {
