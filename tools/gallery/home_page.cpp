@@ -132,9 +132,10 @@ QWidget* homeAboutPage() {
     }
     if (auto* menu = home.findChild<QMenu*>(QStringLiteral("mainMenu"))) {
         menu->hide();
-        if (auto* about = menu->findChild<QAction*>(QStringLiteral("aboutAction"))) {
-            about->trigger();
-        }
+    }
+    // The menu's entries are the page's commands.
+    if (auto* about = home.findChild<QAction*>(QStringLiteral("aboutAction"))) {
+        about->trigger();
     }
     QMessageBox* box = nullptr;
     for (int turn = 0; turn < 100 && box == nullptr; ++turn) {
