@@ -245,7 +245,6 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _schedule = result.value();
     _scheduleReady = true;
     _announcements->rebase();
-    _buildTabPages();
     _body->setCurrentWidget(_pages);
     if (_compact) {
         _layOut();
@@ -253,15 +252,29 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _redraw();
 }
 
-void MyHomePage::_buildTabPages() {
-    _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
-    _scheduleView->setObjectName(QStringLiteral("scheduleView"));
-    _pages->setPage(scheduleTab, _scheduleView);
-    _summaryView = new SummaryView(*_schedule, _pages);
-    _summaryView->setObjectName(QStringLiteral("summaryView"));
-    _pages->setPage(summaryTab, _summaryView);
-    if (!_compact) {
-        _pages->setPage(timerTab, _makeTimerView(_pages));
+void MyHomePage::_buildPage(int index) {
+    if (!_scheduleReady || _pages->page(index) != nullptr) {
+        return;
+    }
+    switch (index) {
+    case scheduleTab:
+        _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
+        _scheduleView->setObjectName(QStringLiteral("scheduleView"));
+        _pages->setPage(scheduleTab, _scheduleView);
+        break;
+    case timerTab:
+        // In compact mode the timer view is the compact layout's.
+        if (!_compact) {
+            _pages->setPage(timerTab, _makeTimerView(_pages));
+        }
+        break;
+    case summaryTab:
+        _summaryView = new SummaryView(*_schedule, _pages);
+        _summaryView->setObjectName(QStringLiteral("summaryView"));
+        _pages->setPage(summaryTab, _summaryView);
+        break;
+    default:
+        break;
     }
 }
 
@@ -309,9 +322,6 @@ void MyHomePage::_layOut() {
         }
         _layouts->setCurrentWidget(_compactPage);
     } else {
-        if (_scheduleReady) {
-            _pages->setPage(timerTab, _makeTimerView(_pages));
-        }
         _layouts->setCurrentWidget(_normal);
     }
     // The focus stays on the page, on the first control of the layout now shown.
@@ -332,10 +342,14 @@ void MyHomePage::_redraw() {
     if (_addButton->isVisible()) {
         _placeAddButton();
     }
-    if (_scheduleView) {
+    // A page is built on the first choice of its tab; one built now reads the schedule as it is.
+    const int shown = _tabs->index();
+    const bool built = _pages->page(shown) != nullptr;
+    _buildPage(shown);
+    if (_scheduleView && (built || shown != scheduleTab)) {
         _scheduleView->rebuild();
     }
-    if (_summaryView) {
+    if (_summaryView && (built || shown != summaryTab)) {
         _summaryView->rebuild();
     }
 }

@@ -79,7 +79,8 @@ private:
     void _layOut();
     // Brings every screen up to date with the live schedule and the page's state.
     void _redraw();
-    void _buildTabPages();
+    // Builds the page of tab `index` once the schedule is there, unless it is built already.
+    void _buildPage(int index);
     TimerView* _makeTimerView(QWidget* parent);
     void _placeAddButton();
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
 #include "ui/sliding_tabs.h"
+#include "ui/summary_view.h"
 #include "ui/timer_view.h"
 #include "window_service.h"
 
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void showsTheSpinnerThenTheDefaultSchedule();
     void damagedFileShowsTheErrorAndTheRestStillWorks();
     void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
+    void pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen();
     void keysDriveTheLiveScheduleWithoutAClick();
     void keysOnTheScheduleListStillDriveTheSchedule();
     void addButtonAppendsASegment();
@@ -247,6 +250,32 @@ void HomePageTest::tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled() {
     tabs.finish();
     QVERIFY(add->isVisible());
     QCOMPARE(title->text(), QStringLiteral("Schedule"));
+}
+
+void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(_page->findChild<TimerView*>() == nullptr);
+    QVERIFY(_page->findChild<SummaryView*>() == nullptr);
+
+    click(_page, "addButton");
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Wrap-up"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
+    click(sheet, "submitButton");
+    QCOMPARE(_page->schedule().timers().size(), 3U);
+
+    _page->tabSelector().select(2);
+    auto* summary = _page->findChild<SummaryView*>();
+    QVERIFY(summary != nullptr && summary->isVisible());
+    QCOMPARE(summary->findChild<QListView*>()->model()->rowCount(), 3);
+    _page->tabSelector().select(1);
+    auto* timer = _page->findChild<TimerView*>(QStringLiteral("timerView"));
+    QVERIFY(timer != nullptr && timer->isVisible());
 }
 
 void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
@@ -678,7 +707,9 @@ void HomePageTest::changesOfTheRunAreAnnounced() {
     press(Qt::Key_Space);
     press(Qt::Key_Return);
     // The countdown running on says nothing, however often the view refreshes.
+    _page->tabSelector().select(1);
     auto* view = _page->findChild<TimerView*>(QStringLiteral("timerView"));
+    QVERIFY(view != nullptr);
     for (int tick = 0; tick < 20; ++tick) {
         _clock.advance(std::chrono::milliseconds(500));
         view->refresh();
