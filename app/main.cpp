@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "actions.h"
@@ -233,10 +235,26 @@ MyHomePage::~MyHomePage() = default;
 void MyHomePage::_setup() {
     _repo.loadDefaultSchedule().then(this, [this](const Result<std::shared_ptr<Schedule>>& result) {
         _onDefaultSchedule(result);
+        if (_firstFrameWait) {
+            _firstFrameWait->quit();
+        }
     });
 }
 
+void MyHomePage::_waitForDefaultSchedule() {
+    if (_defaultAnswered || _firstFrameWaitMs <= 0) {
+        return;
+    }
+    // The window is shown, and its first frame drawn, once this returns. The repository reads
+    // on this thread, one operation per turn of the event loop: the turns it needs run here.
+    QEventLoop wait;
+    _firstFrameWait = &wait;
+    QTimer::singleShot(_firstFrameWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result) {
+    _defaultAnswered = true;
     if (!result.ok()) {
         _error->setText(QStringLiteral("ERROR: ") + QString::fromStdString(result.error().message));
         _body->setCurrentWidget(_error);
@@ -356,6 +374,10 @@ void MyHomePage::_redraw() {
 
 void MyHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!_shownBefore) {
+        _shownBefore = true;
+        _waitForDefaultSchedule();
+    }
     // The keys work at once, without a click.
     if (focusWidget() == nullptr) {
         _focusFirst();

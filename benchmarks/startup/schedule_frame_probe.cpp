@@ -8,7 +8,9 @@
 //   probe takes to notice add nothing);
 // - frame ms: wall time from the start of the process to that frame, RUNS runs interleaved with
 //   the floor, medians;
-// - RSS: VmRSS 3 s after the start, medians.
+// - RSS: VmRSS 3 s after the start, medians;
+// - other first: in how many of the runs the first complete frame seen was another picture
+//   (such as the spinner) before the schedule.
 //
 // "The frame that shows the schedule" is the window's settled picture: a first run of each
 // program and case waits until the process is idle and keeps what its window shows; a frame
@@ -165,6 +167,8 @@ double instructionsToFrame(TestSession& session, const QString& program,
 struct Run {
     double frameMs = 0;
     double rssMiB = 0;
+    // The first complete frame seen was another picture (the spinner, for one).
+    bool otherFrameFirst = false;
 };
 
 Run timedRun(TestSession& session, const QString& program,
@@ -174,10 +178,16 @@ Run timedRun(TestSession& session, const QString& program,
     since.start();
     auto running = std::make_unique<Program>(session, program);
     Run run;
+    bool painted = false;
     while (since.elapsed() < 60'000) {
-        if (session.x11().pixels(area) == picture) {
+        const std::vector<std::uint32_t> now = session.x11().pixels(area);
+        if (now == picture) {
             run.frameMs = static_cast<double>(since.nsecsElapsed()) / 1e6;
             break;
+        }
+        if (!painted && fullyPainted(now, before, area.width)) {
+            painted = true;
+            run.otherFrameFirst = true;
         }
         QThread::usleep(500);
     }
@@ -207,9 +217,9 @@ int main(int argc, char** argv) {
     };
 
     TestSession session;
-    std::printf("%-24s %8s %14s %14s %7s %10s %10s %7s %8s %8s %7s\n", "case", "file MB",
+    std::printf("%-24s %8s %14s %14s %7s %10s %10s %7s %8s %8s %7s %12s\n", "case", "file MB",
                 "floor Ir", "Ir", "ratio", "floor ms", "frame ms", "ratio", "floor MB", "RSS MB",
-                "ratio");
+                "ratio", "other first");
     for (const Case& c : cases) {
         writeFile(session.schedulesFile(), c.file);
         const std::vector<std::uint32_t> floorPicture = settledPicture(session, floor);
@@ -217,6 +227,7 @@ int main(int argc, char** argv) {
         const double floorIr = instructionsToFrame(session, floor, floorPicture);
         const double ir = instructionsToFrame(session, program, picture);
         std::vector<double> floorMs, ms, floorRss, rss;
+        int otherFirst = 0;
         for (int r = 0; r < runs; ++r) {
             const Run f = timedRun(session, floor, floorPicture);
             floorMs.push_back(f.frameMs);
@@ -224,12 +235,14 @@ int main(int argc, char** argv) {
             const Run p = timedRun(session, program, picture);
             ms.push_back(p.frameMs);
             rss.push_back(p.rssMiB);
+            otherFirst += p.otherFrameFirst ? 1 : 0;
         }
-        std::printf("%-24s %8.1f %13.1fM %13.1fM %6.2fx %10.0f %10.0f %6.2fx %8.1f %8.1f %6.2fx\n",
+        std::printf("%-24s %8.1f %13.1fM %13.1fM %6.2fx %10.0f %10.0f %6.2fx %8.1f %8.1f %6.2fx "
+                    "%9d/%d\n",
                     c.name, static_cast<double>(c.file.size()) / 1e6, floorIr / 1e6, ir / 1e6,
                     floorIr > 0 ? ir / floorIr : 0, median(floorMs), median(ms),
                     median(ms) / median(floorMs), median(floorRss), median(rss),
-                    median(rss) / median(floorRss));
+                    median(rss) / median(floorRss), otherFirst, runs);
         std::fflush(stdout);
     }
     return 0;

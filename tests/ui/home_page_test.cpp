@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -85,7 +86,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void showsTheSpinnerThenTheDefaultSchedule();
+    void theFirstFrameShowsTheDefaultScheduleThatCameInTime();
+    void showsTheSpinnerUntilALateDefaultSchedule();
     void damagedFileShowsTheErrorAndTheRestStillWorks();
     void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
     void pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen();
@@ -108,7 +110,9 @@ private Q_SLOTS:
 
 private:
     void writeFile(const QByteArray& bytes);
-    void openPage();
+    // Shows the page; `justShown` runs as soon as show() returns, before any later event.
+    void openPage(int firstFrameWaitMs = MyHomePage::firstFrameWaitMs,
+                  const std::function<void()>& justShown = {});
     QDialog* dialog(const char* name);
     void chooseMenuEntry(const char* name);
     void click(QWidget* parent, const char* name);
@@ -143,15 +147,19 @@ void HomePageTest::writeFile(const QByteArray& bytes) {
     file.write(bytes);
 }
 
-void HomePageTest::openPage() {
+void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& justShown) {
     _top = std::make_unique<QWidget>();
     _top->resize(400, 720);
     auto* layout = new QVBoxLayout(_top.get());
     layout->setContentsMargins(0, 0, 0, 0);
     _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get());
     _page->tabSelector().setDuration(0);
+    _page->setFirstFrameWait(firstFrameWaitMs);
     layout->addWidget(_page);
     _top->show();
+    if (justShown) {
+        justShown();
+    }
     _top->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_top.get()));
 }
@@ -189,9 +197,22 @@ void HomePageTest::chooseMenuEntry(const char* name) {
     action->trigger();
 }
 
-void HomePageTest::showsTheSpinnerThenTheDefaultSchedule() {
+void HomePageTest::theFirstFrameShowsTheDefaultScheduleThatCameInTime() {
     writeFile(weeklyFile);
-    openPage();
+    bool spinner = true;
+    int rows = -1;
+    openPage(MyHomePage::firstFrameWaitMs, [&] {
+        spinner = widget("loadingSpinner")->isVisible();
+        const auto* list = _page->findChild<ScheduleView*>();
+        rows = list != nullptr && list->isVisible() ? list->rowCount() : -1;
+    });
+    QVERIFY(!spinner);
+    QCOMPARE(rows, 2);
+}
+
+void HomePageTest::showsTheSpinnerUntilALateDefaultSchedule() {
+    writeFile(weeklyFile);
+    openPage(0);
     QVERIFY(widget("loadingSpinner")->isVisible());
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
     QVERIFY(!widget("loadingSpinner")->isVisible());
