@@ -9,7 +9,6 @@
 #include <QListView>
 #include <QTest>
 
-#include "icons.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -67,7 +66,6 @@ struct Fixture {
 } // namespace
 
 void SummaryViewTest::initTestCase() {
-    loadIconFont();
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 
