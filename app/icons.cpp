@@ -29,10 +29,9 @@ const char* pathData(IconName name) {
     case IconName::Menu:
         return "M3 18h18v-2H3v2zm0-5h18v-2H3v2zm0-7v2h18V6H3z";
     case IconName::ResetClock: // a clock face with a counter-clockwise arrow
-        return "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 "
-               "7-3.13 "
-               "7-7 7c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21c4.97 0 "
-               "9-4.03 9-9s-4.03-9-9-9zm-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z";
+        return "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 7"
+               "-3.13 7-7 7c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21"
+               "c4.97 0 9-4.03 9-9s-4.03-9-9-9zm-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z";
     case IconName::PictureInPicture:
         return "M19 7h-8v6h8V7zm2-4H3c-1.1 0-2 .9-2 2v14c0 1.1.9 1.98 2 1.98h18c1.1 0 "
                "2-.88 2-1.98V5c0-1.1-.9-2-2-2zm0 16.01H3V4.98h18v14.03z";
@@ -54,10 +53,9 @@ const char* pathData(IconName name) {
         return "M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM8 9h8v10H8V9zm7.5-5l-1-1h-5l-1 "
                "1H5v2h14V4z";
     case IconName::Timer: // a stopwatch: a disc with a crown and the hand cut out
-        return "M9 1h6v2H9zM19.03 7.39l1.42-1.42c-.43-.51-.9-.99-1.41-1.41l-1.42 1.42C16.07 4.74 "
-               "14.12 4 12 4c-4.97 0-9 4.03-9 9s4.02 9 9 9 9-4.03 "
-               "9-9c0-2.12-.74-4.07-1.97-5.61zM13 "
-               "14h-2V8h2v6z";
+        return "M9 1h6v2H9zM19.03 7.39l1.42-1.42c-.43-.51-.9-.99-1.41-1.41l-1.42 1.42"
+               "C16.07 4.74 14.12 4 12 4c-4.97 0-9 4.03-9 9s4.02 9 9 9 9-4.03 9-9"
+               "c0-2.12-.74-4.07-1.97-5.61zM13 14h-2V8h2v6z";
     }
     return "";
 }
