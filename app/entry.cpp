@@ -59,12 +59,10 @@ void showApp(vantrel::AppHost* host, const std::shared_ptr<ChannelWindowService>
 extern "C" VANTREL_APP_EXPORT void vantrel_app_main(vantrel::AppHost* host) {
     QWidget* view = host->view();
 
-    // The toolkit: the one locale the interface is written for, the name a screen reader and a
-    // task switcher give the application (the data folder does not depend on it), and the icon
-    // font.
+    // The toolkit: the one locale the interface is written for, and the name a screen reader and
+    // a task switcher give the application (the data folder does not depend on it).
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCoreApplication::setApplicationName(MyApp::title);
-    loadIconFont();
 
     auto windowService = std::make_shared<ChannelWindowService>(*host);
     windowService->ensureInitialized().then(

@@ -1,11 +1,11 @@
 #include "icons.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdlib>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFontDatabase>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QPainter>
@@ -18,45 +18,153 @@
 
 namespace {
 
-const QString fontFileName = QStringLiteral("MaterialIcons-Regular.ttf");
-// Where Debian's fonts-material-design-icons-iconfont puts the font: used when the program runs
-// from a tree that has no assets of its own.
-const QString systemFontPath =
-    QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/") + fontFileName;
+constexpr std::size_t iconCount = static_cast<std::size_t>(IconName::Timer) + 1;
 
-QString& registeredFamily() {
-    static QString family = QStringLiteral("Material Icons");
-    return family;
-}
-
-char32_t codepoint(IconName name) {
+// The icons' outlines on the 24 x 24 grid of the Material icon set, as SVG path data (the
+// commands M, L, H, V, C, S and Z, absolute and relative).
+const char* pathData(IconName name) {
     switch (name) {
     case IconName::Add:
-        return 0xE145; // add
+        return "M19 13h-6v6h-2v-6H5v-2h6V5h2v6h6v2z";
     case IconName::Menu:
-        return 0xE5D2; // menu
-    case IconName::ResetClock:
-        return 0xE889; // history: a clock face with a counter-clockwise arrow
+        return "M3 18h18v-2H3v2zm0-5h18v-2H3v2zm0-7v2h18V6H3z";
+    case IconName::ResetClock: // a clock face with a counter-clockwise arrow
+        return "M13 3c-4.97 0-9 4.03-9 9H1l3.89 3.89.07.14L9 12H6c0-3.87 3.13-7 7-7s7 3.13 7 7"
+               "-3.13 7-7 7c-1.93 0-3.68-.79-4.94-2.06l-1.42 1.42C8.27 19.99 10.51 21 13 21"
+               "c4.97 0 9-4.03 9-9s-4.03-9-9-9zm-1 5v5l4.28 2.54.72-1.21-3.5-2.08V8H12z";
     case IconName::PictureInPicture:
-        return 0xE8AA; // picture_in_picture
+        return "M19 7h-8v6h8V7zm2-4H3c-1.1 0-2 .9-2 2v14c0 1.1.9 1.98 2 1.98h18c1.1 0 "
+               "2-.88 2-1.98V5c0-1.1-.9-2-2-2zm0 16.01H3V4.98h18v14.03z";
     case IconName::Pause:
-        return 0xE034; // pause
+        return "M6 19h4V5H6v14zm8-14v14h4V5h-4z";
     case IconName::Start:
-        return 0xE037; // play_arrow
+        return "M8 5v14l11-7z";
     case IconName::Next:
-        return 0xE044; // skip_next
+        return "M6 18l8.5-6L6 6v12zM16 6v12h2V6h-2z";
     case IconName::Stop:
-        return 0xE047; // stop
+        return "M6 6h12v12H6z";
     case IconName::MoreVert:
-        return 0xE5D4; // more_vert
-    case IconName::EditOutlined:
-        return 0xE3C9; // edit, drawn hollow: the font has no outlined pencil
+        return "M12 8c1.1 0 2-.9 2-2s-.9-2-2-2-2 .9-2 2 .9 2 2 2zm0 2c-1.1 0-2 .9-2 2s.9 2 2 2 "
+               "2-.9 2-2-.9-2-2-2zm0 6c-1.1 0-2 .9-2 2s.9 2 2 2 2-.9 2-2-.9-2-2-2z";
+    case IconName::EditOutlined: // the filled pencil, drawn hollow
+        return "M3 17.25V21h3.75L17.81 9.94l-3.75-3.75L3 17.25zM20.71 7.04c.39-.39.39-1.02 "
+               "0-1.41l-2.34-2.34c-.39-.39-1.02-.39-1.41 0l-1.83 1.83 3.75 3.75 1.83-1.83z";
     case IconName::DeleteOutlined:
-        return 0xE92E; // delete_outline
-    case IconName::Timer:
-        return 0xE425; // timer
+        return "M6 19c0 1.1.9 2 2 2h8c1.1 0 2-.9 2-2V7H6v12zM8 9h8v10H8V9zm7.5-5l-1-1h-5l-1 "
+               "1H5v2h14V4z";
+    case IconName::Timer: // a stopwatch: a disc with a crown and the hand cut out
+        return "M9 1h6v2H9zM19.03 7.39l1.42-1.42c-.43-.51-.9-.99-1.41-1.41l-1.42 1.42"
+               "C16.07 4.74 14.12 4 12 4c-4.97 0-9 4.03-9 9s4.02 9 9 9 9-4.03 9-9"
+               "c0-2.12-.74-4.07-1.97-5.61zM13 14h-2V8h2v6z";
     }
-    return 0xE145;
+    return "";
+}
+
+// Reads SVG path data of the commands pathData uses into a path.
+class PathReader final {
+public:
+    explicit PathReader(const char* data)
+        : _at(data) {}
+
+    QPainterPath read() {
+        QPainterPath path;
+        // Inner contours are holes, whichever way they run.
+        path.setFillRule(Qt::OddEvenFill);
+        char command = 0;
+        QPointF current;
+        QPointF start;
+        QPointF lastControl;
+        while (true) {
+            _skipSeparators();
+            if (*_at == 0) {
+                break;
+            }
+            if (std::isalpha(static_cast<unsigned char>(*_at)) != 0) {
+                command = *_at++;
+            }
+            const bool relative = std::islower(static_cast<unsigned char>(command)) != 0;
+            const QPointF origin = relative ? current : QPointF();
+            switch (std::toupper(static_cast<unsigned char>(command))) {
+            case 'M':
+                current = origin + _point();
+                start = current;
+                path.moveTo(current);
+                // Further pairs after a move are lines.
+                command = relative ? 'l' : 'L';
+                break;
+            case 'L':
+                current = origin + _point();
+                path.lineTo(current);
+                break;
+            case 'H':
+                current.setX((relative ? current.x() : 0) + _number());
+                path.lineTo(current);
+                break;
+            case 'V':
+                current.setY((relative ? current.y() : 0) + _number());
+                path.lineTo(current);
+                break;
+            case 'C': {
+                const QPointF first = origin + _point();
+                lastControl = origin + _point();
+                current = origin + _point();
+                path.cubicTo(first, lastControl, current);
+                break;
+            }
+            case 'S': {
+                // The first control point mirrors the last one of the curve before.
+                const QPointF first = 2 * current - lastControl;
+                lastControl = origin + _point();
+                current = origin + _point();
+                path.cubicTo(first, lastControl, current);
+                break;
+            }
+            case 'Z':
+                path.closeSubpath();
+                current = start;
+                break;
+            default:
+                return path;
+            }
+            const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
+            if (kind != 'C' && kind != 'S') {
+                lastControl = current;
+            }
+        }
+        return path;
+    }
+
+private:
+    void _skipSeparators() {
+        while (*_at == ' ' || *_at == ',') {
+            ++_at;
+        }
+    }
+    double _number() {
+        _skipSeparators();
+        char* end = nullptr;
+        const double value = std::strtod(_at, &end);
+        _at = end;
+        return value;
+    }
+    QPointF _point() {
+        const double x = _number();
+        return {x, _number()};
+    }
+
+    const char* _at;
+};
+
+// The outline of an icon on the 24 x 24 grid, read once.
+const QPainterPath& outline(IconName name) {
+    static const std::array<QPainterPath, iconCount> outlines = [] {
+        std::array<QPainterPath, iconCount> read;
+        for (std::size_t i = 0; i < iconCount; ++i) {
+            read[i] = PathReader(pathData(static_cast<IconName>(i))).read();
+        }
+        return read;
+    }();
+    return outlines.at(static_cast<std::size_t>(name));
 }
 
 // Remembers the widget whose paint event is being delivered, so that an icon drawn during it can
@@ -109,52 +217,39 @@ QColor currentColor(QIcon::Mode mode) {
     return QGuiApplication::palette().color(group, QPalette::WindowText);
 }
 
-// The filled font has no outlined pencil; its filled one traced along the inside of its
-// contour is the outlined pencil of the Material icon set.
-bool drawnHollow(IconName name) {
-    return name == IconName::EditOutlined;
-}
+} // namespace
 
-void drawGlyph(QPainter& painter, const QRect& rect, IconName name, const QColor& color) {
-    const int side = std::min(rect.width(), rect.height());
-    QFont font(registeredFamily());
-    font.setPixelSize(side);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setStyleStrategy(QFont::NoFontMerging);
-    const char32_t glyph = codepoint(name);
-    const QString text = QString::fromUcs4(&glyph, 1);
+void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColor& color) {
+    const double side = std::min(rect.width(), rect.height());
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    if (drawnHollow(name)) {
-        // Placed as drawText centres a line of text, so both kinds of glyph sit alike.
-        const QFontMetricsF metrics(font);
-        const QPointF baseline(rect.left() + (rect.width() - metrics.horizontalAdvance(text)) / 2,
-                               rect.top() +
-                                   (rect.height() - metrics.ascent() - metrics.descent()) / 2 +
-                                   metrics.ascent());
-        QPainterPath path;
-        path.addText(baseline, font, text);
-        // A stroke twice the line width, clipped to the glyph, leaves the line inside it.
+    painter.translate(rect.center().x() - side / 2, rect.center().y() - side / 2);
+    painter.scale(side / 24.0, side / 24.0);
+    const QPainterPath& path = outline(name);
+    if (name == IconName::EditOutlined) {
+        // The outlined pencil of the Material set: a line along the inside of the filled one's
+        // contour, a stroke twice its width clipped to the contour.
         painter.setClipPath(path, Qt::IntersectClip);
-        painter.setPen(QPen(color, side * 3.5 / 24.0));
+        painter.setPen(QPen(color, 3.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
     } else {
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(rect, Qt::AlignCenter, text);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(path);
     }
     painter.restore();
 }
 
-class GlyphIconEngine final : public QIconEngine {
+namespace {
+
+class PathIconEngine final : public QIconEngine {
 public:
-    explicit GlyphIconEngine(IconName name)
+    explicit PathIconEngine(IconName name)
         : _name(name) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-        drawGlyph(*painter, rect, _name, currentColor(mode));
+        paintIcon(*painter, rect, _name, currentColor(mode));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -175,7 +270,7 @@ public:
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            drawGlyph(painter, QRect(QPoint(0, 0), size), _name, color);
+            paintIcon(painter, QRectF(QPoint(0, 0), size), _name, color);
         }
         QPixmapCache::insert(key, pixmap);
         (void)state;
@@ -187,8 +282,8 @@ public:
         return {side, side};
     }
 
-    QString key() const override { return QStringLiteral("vantrel-glyph"); }
-    QIconEngine* clone() const override { return new GlyphIconEngine(_name); }
+    QString key() const override { return QStringLiteral("vantrel-path"); }
+    QIconEngine* clone() const override { return new PathIconEngine(_name); }
     QString iconName() override { return QString(); }
     bool isNull() override { return false; }
 
@@ -203,42 +298,9 @@ QIcon materialIcon(IconName name) {
     if (QCoreApplication::instance() != nullptr) {
         PaintTracker::instance();
     }
-    return QIcon(new GlyphIconEngine(name));
+    return QIcon(new PathIconEngine(name));
 }
 
 QIcon applicationIcon() {
     return QIcon(QStringLiteral(":/vantrel/vantrel.png"));
-}
-
-bool loadIconFont() {
-    static const bool loaded = [] {
-        QStringList candidates;
-        if (QCoreApplication::instance() != nullptr) {
-            candidates << QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/data/assets/fonts/") + fontFileName;
-        }
-        candidates << systemFontPath;
-        for (const QString& path : candidates) {
-            if (!QFile::exists(path)) {
-                continue;
-            }
-            const int id = QFontDatabase::addApplicationFont(path);
-            const QStringList families = QFontDatabase::applicationFontFamilies(id);
-            if (id >= 0 && !families.isEmpty()) {
-                registeredFamily() = families.first();
-                return true;
-            }
-        }
-        return false;
-    }();
-    return loaded;
-}
-
-QString iconFontFamily() {
-    return registeredFamily();
-}
-
-QString iconGlyph(IconName name) {
-    const char32_t glyph = codepoint(name);
-    return QString::fromUcs4(&glyph, 1);
 }

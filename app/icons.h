@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QIcon>
-#include <QString>
 
-// Icons drawn from the Material Icons font in data/assets. They paint in the text colour of the
-// widget that draws them, as its palette and the style sheet give it at that moment (the
-// application palette's text colour outside a paint), so they follow a change of theme and
-// the disabled state with no work from the screen.
+class QColor;
+class QPainter;
+class QRectF;
+
+// The Material icons the screens use, drawn from their vector outlines. They paint in the text
+// colour of the widget that draws them, as its palette and the style sheet give it at that moment
+// (the application palette's text colour outside a paint), so they follow a change of theme and the
+// disabled state with no work from the screen.
 enum class IconName {
     Add,        // plus
     Menu,       // three horizontal lines
@@ -23,14 +26,7 @@ enum class IconName {
 };
 
 QIcon materialIcon(IconName name);
+// Paints an icon in `color`, as large as fits centred in `rect`.
+void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColor& color);
 // The application's own icon (assets/vantrel.png), built into the program.
 QIcon applicationIcon();
-// Registers the icon font once; false when data/assets holds no icon font. Called by the entry
-// and by tests before the first icon is drawn.
-bool loadIconFont();
-
-// The family name the icon font was registered under ("Material Icons").
-QString iconFontFamily();
-// The glyph of an icon in the icon font, as text to draw in iconFontFamily(). Drawn as text,
-// EditOutlined is the filled pencil: only its icon traces it hollow.
-QString iconGlyph(IconName name);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "actions.h"
@@ -234,10 +236,26 @@ MyHomePage::~MyHomePage() = default;
 void MyHomePage::_setup() {
     _repo.loadDefaultSchedule().then(this, [this](const Result<std::shared_ptr<Schedule>>& result) {
         _onDefaultSchedule(result);
+        if (_firstFrameWait) {
+            _firstFrameWait->quit();
+        }
     });
 }
 
+void MyHomePage::_waitForDefaultSchedule() {
+    if (_defaultAnswered || _firstFrameWaitMs <= 0) {
+        return;
+    }
+    // The window is shown, and its first frame drawn, once this returns. The repository reads
+    // on this thread, one operation per turn of the event loop: the turns it needs run here.
+    QEventLoop wait;
+    _firstFrameWait = &wait;
+    QTimer::singleShot(_firstFrameWaitMs, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result) {
+    _defaultAnswered = true;
     if (!result.ok()) {
         _error->setText(QStringLiteral("ERROR: ") + QString::fromStdString(result.error().message));
         _body->setCurrentWidget(_error);
@@ -246,7 +264,6 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _schedule = result.value();
     _scheduleReady = true;
     _announcements->rebase();
-    _buildTabPages();
     _body->setCurrentWidget(_pages);
     if (_compact) {
         _layOut();
@@ -254,26 +271,41 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _redraw();
 }
 
-void MyHomePage::_buildTabPages() {
-    _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
-    _scheduleView->setObjectName(QStringLiteral("scheduleView"));
-    // A row moved by the keys or by dragging says where it went.
-    connect(_scheduleView, &ScheduleView::moved, this, [this](int row) {
-        const std::vector<TimerPtr>& segments = _schedule->timers();
-        if (row < 0 || std::size_t(row) >= segments.size()) {
-            return;
+void MyHomePage::_buildPage(int index) {
+    if (!_scheduleReady || _pages->page(index) != nullptr) {
+        return;
+    }
+    switch (index) {
+    case scheduleTab:
+        _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
+        _scheduleView->setObjectName(QStringLiteral("scheduleView"));
+        // A row moved by the keys or by dragging says where it went.
+        connect(_scheduleView, &ScheduleView::moved, this, [this](int row) {
+            const std::vector<TimerPtr>& segments = _schedule->timers();
+            if (row < 0 || std::size_t(row) >= segments.size()) {
+                return;
+            }
+            _announcer->announce(
+                tr("%1 moved to position %2 of %3")
+                    .arg(QString::fromStdString(segments[std::size_t(row)]->name()))
+                    .arg(row + 1)
+                    .arg(segments.size()));
+        });
+        _pages->setPage(scheduleTab, _scheduleView);
+        break;
+    case timerTab:
+        // In compact mode the timer view is the compact layout's.
+        if (!_compact) {
+            _pages->setPage(timerTab, _makeTimerView(_pages));
         }
-        _announcer->announce(tr("%1 moved to position %2 of %3")
-                                 .arg(QString::fromStdString(segments[std::size_t(row)]->name()))
-                                 .arg(row + 1)
-                                 .arg(segments.size()));
-    });
-    _pages->setPage(scheduleTab, _scheduleView);
-    _summaryView = new SummaryView(*_schedule, _pages);
-    _summaryView->setObjectName(QStringLiteral("summaryView"));
-    _pages->setPage(summaryTab, _summaryView);
-    if (!_compact) {
-        _pages->setPage(timerTab, _makeTimerView(_pages));
+        break;
+    case summaryTab:
+        _summaryView = new SummaryView(*_schedule, _pages);
+        _summaryView->setObjectName(QStringLiteral("summaryView"));
+        _pages->setPage(summaryTab, _summaryView);
+        break;
+    default:
+        break;
     }
 }
 
@@ -321,9 +353,6 @@ void MyHomePage::_layOut() {
         }
         _layouts->setCurrentWidget(_compactPage);
     } else {
-        if (_scheduleReady) {
-            _pages->setPage(timerTab, _makeTimerView(_pages));
-        }
         _layouts->setCurrentWidget(_normal);
     }
     // The focus stays on the page, on the first control of the layout now shown.
@@ -344,16 +373,24 @@ void MyHomePage::_redraw() {
     if (_addButton->isVisible()) {
         _placeAddButton();
     }
-    if (_scheduleView) {
+    // A page is built on the first choice of its tab; one built now reads the schedule as it is.
+    const int shown = _tabs->index();
+    const bool built = _pages->page(shown) != nullptr;
+    _buildPage(shown);
+    if (_scheduleView && (built || shown != scheduleTab)) {
         _scheduleView->rebuild();
     }
-    if (_summaryView) {
+    if (_summaryView && (built || shown != summaryTab)) {
         _summaryView->rebuild();
     }
 }
 
 void MyHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!_shownBefore) {
+        _shownBefore = true;
+        _waitForDefaultSchedule();
+    }
     // The keys work at once, without a click.
     if (focusWidget() == nullptr) {
         _focusFirst();

@@ -17,6 +17,7 @@ class CircularProgress;
 class QAction;
 class QLabel;
 class QPushButton;
+class QEventLoop;
 class QStackedWidget;
 class QTabBar;
 class Announcer;
@@ -63,6 +64,12 @@ public:
     Schedule& schedule() { return *_schedule; }
     TabSelector& tabSelector() { return *_tabs; }
     bool isCompact() const { return _compact; }
+
+    // How long the page's first frame waits for the default schedule, so that an ordinary start
+    // shows the schedule at once; an answer that takes longer replaces the spinner when it comes.
+    static constexpr int firstFrameWaitMs = 100;
+    // Before the page is shown; 0 shows the spinner until the answer comes.
+    void setFirstFrameWait(int milliseconds) { _firstFrameWaitMs = milliseconds; }
     // Switches between the normal layout and the compact, always-on-top one.
     void toggleSize();
 
@@ -75,12 +82,14 @@ protected:
 private:
     void _setup();
     void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
+    void _waitForDefaultSchedule();
     void onTabControllerChange();
     // Lays the page out again for `_compact`, making a new timer view for the layout shown.
     void _layOut();
     // Brings every screen up to date with the live schedule and the page's state.
     void _redraw();
-    void _buildTabPages();
+    // Builds the page of tab `index` once the schedule is there, unless it is built already.
+    void _buildPage(int index);
     TimerView* _makeTimerView(QWidget* parent);
     void _placeAddButton();
 
@@ -103,6 +112,11 @@ private:
 
     std::shared_ptr<Schedule> _schedule;
     bool _scheduleReady = false;
+    // The repository has answered the request for the default schedule, with it or an error.
+    bool _defaultAnswered = false;
+    bool _shownBefore = false;
+    int _firstFrameWaitMs = firstFrameWaitMs;
+    QPointer<QEventLoop> _firstFrameWait;
     int _tabIndex = 0;
     bool _showAddButton = true;
     bool _compact = false;

@@ -566,9 +566,12 @@ void setStyleProperty(QWidget* widget, const char* name, const QVariant& value) 
         return;
     }
     widget->setProperty(name, value);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
+    // A widget not polished yet is styled with the property when it is first polished.
+    if (widget->testAttribute(Qt::WA_WState_Polished)) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+        widget->update();
+    }
 }
 
 ThemeSwitcher::ThemeSwitcher(MaterialTheme material, QObject* parent)

@@ -97,11 +97,9 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->drawEllipse(button);
         }
     }
-    QFont iconFont(iconFontFamily());
-    iconFont.setPixelSize(iconSize);
-    painter->setFont(iconFont);
-    painter->setPen(onSurfaceVariant);
-    painter->drawText(button, Qt::AlignCenter, iconGlyph(IconName::MoreVert));
+    QRectF icon(0, 0, iconSize, iconSize);
+    icon.moveCenter(QRectF(button).center());
+    paintIcon(*painter, icon, IconName::MoreVert, onSurfaceVariant);
     painter->restore();
 }
 

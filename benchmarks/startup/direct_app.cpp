@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "icons.h"
 #include "main.h"
 #include "window_service.h"
 
@@ -25,7 +24,6 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    loadIconFont();
     ReadyWindowService windowService;
     QWidget window;
     window.setWindowTitle(QStringLiteral("Direct"));

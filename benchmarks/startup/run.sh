@@ -4,7 +4,9 @@
 # start (startup_probe, which also runs the application's root without the engine), without a
 # session bus, with one but no desktop portal on it, and with a portal that prefers dark; the
 # processor time taken while a schedule runs (cpu_probe); and start-up and a change of tab with
-# default schedules of 10 to 1,000,000 segments (scale_probe).
+# default schedules of 10 to 1,000,000 segments (scale_probe); and, beside the bare window, the
+# instructions (callgrind), time and memory to the first frame that shows the schedule with no
+# file, a 20-segment default and a 3 MB file (schedule_frame_probe).
 # Not a test: nothing here passes or fails.
 #
 #   benchmarks/startup/run.sh [RUNS] [CPU_SECONDS] [BUILD_DIR] [SCALE_RUNS] [OTHER_VANTREL]
@@ -21,7 +23,7 @@ other=${5:-}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target vantrel app bare_window direct_app startup_probe cpu_probe \
-    fake_portal scale_probe
+    fake_portal scale_probe schedule_frame_probe
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -82,3 +84,6 @@ echo "== Processor time while a schedule runs on the Timer tab, over $cpu_second
 echo
 echo "== Start-up and a change of tab with a default schedule of N segments, $scale_runs runs each"
 "$build/bin/scale_probe" "$scale_runs" "$work/prefix/bin/vantrel" 20 10 1000 10000 1000000
+echo
+echo "== To the first frame that shows the schedule, beside the bare window: callgrind, $runs interleaved runs"
+"$build/bin/schedule_frame_probe" "$runs" "$PWD/$build/bin/bare_window" "$work/prefix/bin/vantrel"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <QApplication>
 #include <QEvent>
 #include <QWidget>
 
@@ -10,7 +11,8 @@
 #include "window_manager/window_manager_plugin.h"
 
 EngineWindow::EngineWindow(const EngineProject& project)
-    : _project(project) {}
+    : _project(project)
+    , _applicationFont(QApplication::font()) {}
 
 EngineWindow::~EngineWindow() = default;
 
@@ -52,7 +54,15 @@ bool EngineWindow::HandleEvent(QWidget* window, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::ApplicationFontChange && _viewController) {
-        VtEngineReloadSystemFonts(VtViewControllerGetEngine(_viewController.get()));
+        // A new application font, set by the application's theme or by the desktop through the
+        // platform, reaches every widget through the toolkit. Only a change of the fonts
+        // themselves, such as fonts installed on the desktop, needs the font configuration
+        // read again: reading it costs a fifth of the start-up.
+        const QFont font = QApplication::font();
+        if (font == _applicationFont) {
+            VtEngineReloadSystemFonts(VtViewControllerGetEngine(_viewController.get()));
+        }
+        _applicationFont = font;
     }
     return QtWindow::HandleEvent(window, event);
 }

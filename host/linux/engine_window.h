@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QFont>
+
 #include "engine_project.h"
 #include "qt_window.h"
 #include "vantrel/engine.h"
@@ -30,6 +32,8 @@ private:
         std::unique_ptr<std::remove_pointer_t<VtViewControllerRef>, ViewControllerDeleter>;
 
     EngineProject _project;
+    // The application's font at the last change of fonts.
+    QFont _applicationFont;
     // Owns the engine; null before OnCreated, after OnDestroying, and when creation failed.
     ViewControllerPointer _viewController;
 };

@@ -1,9 +1,9 @@
 #include "theme.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -250,7 +250,6 @@ TEST_P(InstalledTheme, ProgressChunkTakesTheLevelColourAndFollowsAChange) {
 }
 
 TEST_P(InstalledTheme, IconsTakeTheColourOfTheButtonThatDrawsThem) {
-    ASSERT_TRUE(loadIconFont());
     QPushButton filled(materialIcon(IconName::Stop), QString());
     setStyleProperty(&filled, "buttonStyle", QStringLiteral("filled"));
     filled.resize(80, 40);
@@ -273,30 +272,42 @@ INSTANTIATE_TEST_SUITE_P(Themes, InstalledTheme,
 
 // ---- Icons --------------------------------------------------------------------------------
 
-TEST(Icons, EveryIconIsAGlyphOfTheLoadedFontAndDrawsPixels) {
-    ASSERT_TRUE(loadIconFont());
-    EXPECT_TRUE(loadIconFont()) << "a second load answers the same";
-    QFont font(iconFontFamily());
-    font.setPixelSize(24);
-    const QFontMetrics metrics(font);
+TEST(Icons, EveryIconDrawsItsOutlineCentredInTheSquare) {
     for (int i = 0; i <= static_cast<int>(IconName::Timer); ++i) {
         const auto name = static_cast<IconName>(i);
-        const QString glyph = iconGlyph(name);
-        EXPECT_TRUE(metrics.inFontUcs4(glyph.toUcs4().constFirst())) << "icon " << i;
-        const QImage image = materialIcon(name).pixmap(24).toImage();
+        const QImage image = materialIcon(name).pixmap(48).toImage();
         ASSERT_FALSE(image.isNull()) << "icon " << i;
         int inked = 0;
+        QRect ink;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
-                inked += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+                if (qAlpha(image.pixel(x, y)) > 128) {
+                    ++inked;
+                    ink |= QRect(x, y, 1, 1);
+                }
             }
         }
-        EXPECT_GT(inked, 20) << "icon " << i;
+        // Some ink, none of it outside the 2-unit margin the set keeps (the delete icon's lid
+        // and the stopwatch's crown reach up to it), and never the whole square.
+        EXPECT_GT(inked, 80) << "icon " << i;
+        EXPECT_LT(inked, 48 * 48 * 3 / 4) << "icon " << i;
+        EXPECT_TRUE(QRect(0, 0, 48, 48).contains(ink)) << "icon " << i;
+        EXPECT_NEAR(ink.center().x(), 24, 4) << "icon " << i;
     }
 }
 
+TEST(Icons, TheOutlinedPencilIsHollow) {
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintIcon(painter, QRectF(0, 0, 48, 48), IconName::EditOutlined, Qt::black);
+    painter.end();
+    // The middle of the pencil's body, on the diagonal from its tip to its top end.
+    EXPECT_LT(qAlpha(image.pixel(20, 28)), 64);
+    EXPECT_GT(qAlpha(image.pixel(8, 40)), 128) << "the tip is drawn";
+}
+
 TEST(Icons, FollowAChangeOfThemeAndTheDisabledState) {
-    ASSERT_TRUE(loadIconFont());
     applyTheme(material().light());
     QPushButton button(materialIcon(IconName::Stop), QString());
     setStyleProperty(&button, "buttonStyle", QStringLiteral("filled"));

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
 #include "ui/sliding_tabs.h"
+#include "ui/summary_view.h"
 #include "ui/timer_view.h"
 #include "window_service.h"
 
@@ -84,9 +86,11 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void showsTheSpinnerThenTheDefaultSchedule();
+    void theFirstFrameShowsTheDefaultScheduleThatCameInTime();
+    void showsTheSpinnerUntilALateDefaultSchedule();
     void damagedFileShowsTheErrorAndTheRestStillWorks();
     void tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled();
+    void pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen();
     void keysDriveTheLiveScheduleWithoutAClick();
     void keysOnTheScheduleListStillDriveTheSchedule();
     void addButtonAppendsASegment();
@@ -108,7 +112,9 @@ private Q_SLOTS:
 
 private:
     void writeFile(const QByteArray& bytes);
-    void openPage();
+    // Shows the page; `justShown` runs as soon as show() returns, before any later event.
+    void openPage(int firstFrameWaitMs = MyHomePage::firstFrameWaitMs,
+                  const std::function<void()>& justShown = {});
     QDialog* dialog(const char* name);
     void chooseMenuEntry(const char* name);
     void click(QWidget* parent, const char* name);
@@ -143,15 +149,19 @@ void HomePageTest::writeFile(const QByteArray& bytes) {
     file.write(bytes);
 }
 
-void HomePageTest::openPage() {
+void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& justShown) {
     _top = std::make_unique<QWidget>();
     _top->resize(400, 720);
     auto* layout = new QVBoxLayout(_top.get());
     layout->setContentsMargins(0, 0, 0, 0);
     _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get());
     _page->tabSelector().setDuration(0);
+    _page->setFirstFrameWait(firstFrameWaitMs);
     layout->addWidget(_page);
     _top->show();
+    if (justShown) {
+        justShown();
+    }
     _top->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_top.get()));
 }
@@ -189,9 +199,22 @@ void HomePageTest::chooseMenuEntry(const char* name) {
     action->trigger();
 }
 
-void HomePageTest::showsTheSpinnerThenTheDefaultSchedule() {
+void HomePageTest::theFirstFrameShowsTheDefaultScheduleThatCameInTime() {
     writeFile(weeklyFile);
-    openPage();
+    bool spinner = true;
+    int rows = -1;
+    openPage(MyHomePage::firstFrameWaitMs, [&] {
+        spinner = widget("loadingSpinner")->isVisible();
+        const auto* list = _page->findChild<ScheduleView*>();
+        rows = list != nullptr && list->isVisible() ? list->rowCount() : -1;
+    });
+    QVERIFY(!spinner);
+    QCOMPARE(rows, 2);
+}
+
+void HomePageTest::showsTheSpinnerUntilALateDefaultSchedule() {
+    writeFile(weeklyFile);
+    openPage(0);
     QVERIFY(widget("loadingSpinner")->isVisible());
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
     QVERIFY(!widget("loadingSpinner")->isVisible());
@@ -250,6 +273,32 @@ void HomePageTest::tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled() {
     tabs.finish();
     QVERIFY(add->isVisible());
     QCOMPARE(title->text(), QStringLiteral("Schedule"));
+}
+
+void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(_page->findChild<TimerView*>() == nullptr);
+    QVERIFY(_page->findChild<SummaryView*>() == nullptr);
+
+    click(_page, "addButton");
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Wrap-up"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
+    click(sheet, "submitButton");
+    QCOMPARE(_page->schedule().timers().size(), 3U);
+
+    _page->tabSelector().select(2);
+    auto* summary = _page->findChild<SummaryView*>();
+    QVERIFY(summary != nullptr && summary->isVisible());
+    QCOMPARE(summary->findChild<QListView*>()->model()->rowCount(), 3);
+    _page->tabSelector().select(1);
+    auto* timer = _page->findChild<TimerView*>(QStringLiteral("timerView"));
+    QVERIFY(timer != nullptr && timer->isVisible());
 }
 
 void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
@@ -685,7 +734,9 @@ void HomePageTest::changesOfTheRunAreAnnounced() {
     press(Qt::Key_Space);
     press(Qt::Key_Return);
     // The countdown running on says nothing, however often the view refreshes.
+    _page->tabSelector().select(1);
     auto* view = _page->findChild<TimerView*>(QStringLiteral("timerView"));
+    QVERIFY(view != nullptr);
     for (int tick = 0; tick < 20; ++tick) {
         _clock.advance(std::chrono::milliseconds(500));
         view->refresh();

@@ -17,7 +17,6 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
-#include "icons.h"
 #include "theme.h"
 #include "ui/bottom_sheet.h"
 #include "ui/timer_edit.h"
@@ -117,7 +116,6 @@ private Q_SLOTS:
 };
 
 void ScheduleViewTest::initTestCase() {
-    loadIconFont();
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 

@@ -10,7 +10,6 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "icons.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -69,7 +68,6 @@ struct Fixture {
 } // namespace
 
 void SummaryViewTest::initTestCase() {
-    loadIconFont();
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 

@@ -16,7 +16,6 @@
 #include <QTimerEvent>
 
 #include "actions.h"
-#include "icons.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -94,7 +93,6 @@ struct Fixture {
 } // namespace
 
 void TimerViewTest::initTestCase() {
-    loadIconFont();
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
 }
 

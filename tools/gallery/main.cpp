@@ -30,12 +30,11 @@ QImage renderAppIcon(int side) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.primary);
     painter.drawRoundedRect(square, side * 0.22, side * 0.22);
-    QFont font(iconFontFamily());
-    font.setPixelSize(static_cast<int>(side * 0.66));
-    font.setHintingPreference(QFont::PreferNoHinting);
-    painter.setFont(font);
-    painter.setPen(scheme.onPrimary);
-    painter.drawText(square, Qt::AlignCenter, iconGlyph(IconName::Timer));
+    const double glyph = static_cast<int>(side * 0.66);
+    paintIcon(
+        painter,
+        QRectF(square.center().x() - glyph / 2, square.center().y() - glyph / 2, glyph, glyph),
+        IconName::Timer, scheme.onPrimary);
     return image;
 }
 
@@ -78,10 +77,6 @@ int main(int argc, char** argv) {
         }
     }
     if (parser.isSet(iconOption)) {
-        if (!loadIconFont()) {
-            err << "No icon font\n";
-            return 1;
-        }
         const QString file = parser.value(iconOption);
         if (!renderAppIcon(256).save(file)) {
             err << "Cannot write " << file << '\n';
@@ -96,7 +91,6 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    loadIconFont();
     const MaterialTheme material(TextTheme::fromBase(QApplication::font()));
     int status = 0;
     for (const QString& name : names) {

@@ -97,6 +97,31 @@ TEST(EngineWindow, AFontChangeMakesTheApplicationMeasureItsTextAgain) {
     EXPECT_EQ(changes.count, 1);
 }
 
+TEST(EngineWindow, ANewApplicationFontReachesTheApplicationOnce) {
+    TestApp::get().reset();
+    EngineWindow window(testProject());
+    ASSERT_TRUE(open(window));
+    ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
+    QWidget* root = window.GetHandle()->findChild<QWidget*>(QStringLiteral("testRoot"));
+    struct FontChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::FontChange ? 1 : 0;
+            return false;
+        }
+    } changes;
+    root->installEventFilter(&changes);
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPixelSize(before.pixelSize() > 0 ? before.pixelSize() + 3 : 19);
+    QApplication::setFont(larger);
+    QCoreApplication::processEvents();
+    // From the toolkit, with no second one after the font configuration was read again.
+    EXPECT_EQ(changes.count, 1);
+    QApplication::setFont(before);
+    QCoreApplication::processEvents();
+}
+
 TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
     TestApp::get().reset();
     EngineWindow window(testProject());
