@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "saturating.h"
 
 Schedule::Schedule(const Clock& clock)

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "saturating.h"
 
 Timer::Timer(std::string name, std::int64_t minutes, std::int64_t seconds, const Clock& clock)
