@@ -12,6 +12,7 @@
 #include "icons.h"
 #include "main.h"
 #include "pending.h"
+#include "schedule_repo.h"
 #include "vantrel/app_api.h"
 
 namespace {
@@ -33,24 +34,24 @@ Pending<vantrel::VersionInfo> readVersion(const vantrel::AppHost& host) {
     return Pending<vantrel::VersionInfo>::ready(host.versionInfo());
 }
 
-void showApp(vantrel::AppHost* host, const std::shared_ptr<ChannelWindowService>& windowService,
+void showApp(vantrel::AppHost* host, std::shared_ptr<ChannelWindowService> windowService,
              vantrel::VersionInfo packageInfo) {
-    QWidget* view = host->view();
+    // The program's one repository, made here, once, over the engine's folder and the steady
+    // clock. It lives until the process ends (the pointer keeps it reachable), so that no file
+    // operation still queued outlives it. The folder is asked once: it does not change while the
+    // program runs, and the answer must not depend on the engine, which may be gone before a
+    // last queued file operation runs.
+    static ScheduleRepo* const repository = new ScheduleRepo(
+        [folder = host->applicationSupportFolder()] { return Result<QString>(folder); },
+        steadyClock());
     auto* app = new MyApp(
         AppServices{
-            .windowService = *windowService,
-            // Asked once: the folder does not change while the program runs, and the answer
-            // must not depend on the engine, which may be gone before a last queued file
-            // operation runs.
-            .applicationSupportFolder =
-                [folder = host->applicationSupportFolder()] { return Result<QString>(folder); },
+            .windowService = std::move(windowService),
+            .repository = *repository,
             .packageInfo = std::move(packageInfo),
         },
-        view);
+        host->view());
     app->setObjectName(QStringLiteral("myApp"));
-    // The window service lives as long as the root: this connection holds it and is let go
-    // only once the root and everything inside it are gone.
-    QObject::connect(app, &QObject::destroyed, app, [windowService] {});
     app->show();
 }
 

@@ -261,7 +261,7 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
         _body->setCurrentWidget(_error);
         return;
     }
-    _schedule = result.value();
+    _placeholder = std::exchange(_schedule, result.value());
     _scheduleReady = true;
     _announcements->rebase();
     _body->setCurrentWidget(_pages);
@@ -564,6 +564,7 @@ void MyHomePage::_addTimer() {
 
 MyApp::MyApp(AppServices services, QWidget* parent)
     : QWidget(parent)
+    , _windowService(std::move(services.windowService))
     , _themes(
           std::make_unique<ThemeSwitcher>(MaterialTheme(TextTheme::fromBase(QApplication::font()))))
     , _systemTheme(new SystemTheme(this)) {
@@ -571,14 +572,12 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     _themes->setDark(_systemTheme->isDark());
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
-    static ScheduleRepo& repo =
-        ScheduleRepo::instance(services.applicationSupportFolder, services.clock);
-    _home =
-        new MyHomePage(repo, services.windowService, services.packageInfo, services.clock, this);
+    _home = std::make_unique<MyHomePage>(services.repository, *_windowService,
+                                         std::move(services.packageInfo), services.clock, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_home);
-    setFocusProxy(_home);
+    layout->addWidget(_home.get());
+    setFocusProxy(_home.get());
 }
 
 MyApp::~MyApp() = default;

@@ -35,9 +35,10 @@ class WindowService;
 
 // What the application's root needs from the platform, handed in by the entry.
 struct AppServices {
-    WindowService& windowService;
-    // The application-support folder service: where the schedules file lives.
-    std::function<Result<QString>()> applicationSupportFolder;
+    // Owned by the root from then on.
+    std::shared_ptr<WindowService> windowService;
+    // The program's one repository, over the application-support folder.
+    ScheduleRepo& repository;
     // The version record, read once before the first screen.
     vantrel::VersionInfo packageInfo;
     const Clock& clock = steadyClock();
@@ -111,6 +112,10 @@ private:
     const Clock& _clock;
 
     std::shared_ptr<Schedule> _schedule;
+    // The empty schedule shown until the default one arrives. A view made over it before then
+    // (the compact timer) is replaced when the default arrives but deleted only later: this keeps
+    // what it refers to alive until then.
+    std::shared_ptr<Schedule> _placeholder;
     bool _scheduleReady = false;
     // The repository has answered the request for the default schedule, with it or an error.
     bool _defaultAnswered = false;
@@ -156,7 +161,9 @@ public:
     MyHomePage& homePage() { return *_home; }
 
 private:
+    std::shared_ptr<WindowService> _windowService;
     std::unique_ptr<ThemeSwitcher> _themes;
     SystemTheme* _systemTheme;
-    MyHomePage* _home;
+    // A child widget, owned here as well so that it goes before the window service it uses.
+    std::unique_ptr<MyHomePage> _home;
 };

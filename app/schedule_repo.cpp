@@ -4,21 +4,16 @@
 #include <string_view>
 #include <utility>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include "schedules_file.h"
 
 namespace {
-
-const char* const organizationName = "Brellix";
-const char* const applicationName = "vantrel";
 
 std::string displayPath(const QString& path) {
     return QDir::toNativeSeparators(path).toStdString();
@@ -88,39 +83,13 @@ void removeSaveLeftovers(const QString& path) {
 
 } // namespace
 
-Result<QString> applicationSupportFolder() {
-    // AppDataLocation is made of the application's organisation and application names. The folder
-    // belongs to Brellix/vantrel whatever names the process was given, so ask with these names.
-    const QString organization = QCoreApplication::organizationName();
-    const QString application = QCoreApplication::applicationName();
-    QCoreApplication::setOrganizationName(organizationName);
-    QCoreApplication::setApplicationName(applicationName);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QCoreApplication::setOrganizationName(organization);
-    QCoreApplication::setApplicationName(application);
-    if (folder.isEmpty()) {
-        return Error{"The application-support folder of this user is not known"};
-    }
-    return folder;
-}
-
 const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
-
-ScheduleRepo* ScheduleRepo::_instance = nullptr;
 
 ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
     : _folder(std::move(folder))
     , _clock(&clock) {}
 
 ScheduleRepo::~ScheduleRepo() = default;
-
-ScheduleRepo& ScheduleRepo::instance(FolderProvider folder, const Clock& clock) {
-    // Lives until the process ends: never destroyed, so no queued operation outlives it.
-    if (!_instance) {
-        _instance = new ScheduleRepo(std::move(folder), clock);
-    }
-    return *_instance;
-}
 
 void ScheduleRepo::setBeforeCommitForTesting(std::function<void(QSaveFile&)> hook) {
     _beforeCommit = std::move(hook);

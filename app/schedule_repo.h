@@ -16,10 +16,6 @@
 
 class QSaveFile;
 
-// The per-user application-support folder of this program: Brellix/vantrel inside the platform's
-// per-user application data folder. The repository's folder in the program.
-Result<QString> applicationSupportFolder();
-
 // The only code that touches the schedules file, Schedules.json. Every operation reads the whole
 // file afresh into a new ScheduleData, works on that copy and, where it changes something, writes
 // the whole file back; nothing is kept between operations. Operations complete later on the event
@@ -40,11 +36,6 @@ public:
     ScheduleRepo(const ScheduleRepo&) = delete;
     ScheduleRepo& operator=(const ScheduleRepo&) = delete;
     ~ScheduleRepo();
-
-    // The program's one repository, made on first use over `folder` and `clock`; every later call
-    // gives that same repository and leaves its arguments unused.
-    static ScheduleRepo& instance(FolderProvider folder = applicationSupportFolder,
-                                  const Clock& clock = steadyClock());
 
     // Stores `schedule` under its title. When a stored schedule has the same title regardless of
     // case, the first such one takes the segments of `schedule` and keeps its own title (false);
@@ -73,8 +64,6 @@ private:
     // Queues `operation`, which completes `pending`, to run after the ones queued before it.
     template <typename T> Pending<T> _enqueue(std::function<Result<T>()> operation);
     void _runNext();
-
-    static ScheduleRepo* _instance;
 
     FolderProvider _folder;
     const Clock* _clock;

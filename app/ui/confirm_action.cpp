@@ -58,19 +58,21 @@ QPushButton* MaterialDialog::addButton(const QString& objectName, const QString&
 void MaterialDialog::openThen(std::function<void(bool accepted)> whenClosed) {
     // Shared by the two ways a dialog ends, so that exactly one of them reports.
     auto report = std::make_shared<std::function<void(bool)>>(std::move(whenClosed));
-    connect(this, &QDialog::finished, qApp, [report](int result) {
+    // The callback belongs to the page that opened the dialog: it never runs once that is gone.
+    QObject* page = parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp;
+    connect(this, &QDialog::finished, page, [report, page](int result) {
         auto callback = std::exchange(*report, nullptr);
         if (!callback) {
             return;
         }
         // Later, so that whatever the callback does, this dialog has finished closing.
-        QTimer::singleShot(0, qApp, [callback = std::move(callback), result] {
+        QTimer::singleShot(0, page, [callback = std::move(callback), result] {
             callback(result == QDialog::Accepted);
         });
     });
-    connect(this, &QObject::destroyed, qApp, [report] {
+    connect(this, &QObject::destroyed, page, [report, page] {
         if (auto callback = std::exchange(*report, nullptr)) {
-            QTimer::singleShot(0, qApp, [callback = std::move(callback)] { callback(false); });
+            QTimer::singleShot(0, page, [callback = std::move(callback)] { callback(false); });
         }
     });
     open();
@@ -99,6 +101,14 @@ Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
             action();
         }
         done.complete(Done{});
+    });
+    // A dialog gone while open, with its page, answers nothing: the result completes all the same.
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(dialog, &QDialog::finished, dialog, [answered] { *answered = true; });
+    QObject::connect(dialog, &QObject::destroyed, qApp, [done, answered] {
+        if (!*answered) {
+            done.complete(Done{});
+        }
     });
     return done;
 }

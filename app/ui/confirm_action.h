@@ -25,8 +25,8 @@ public:
 
     // Opens the dialog window-modally and returns at once. Once it has closed and the event loop
     // has turned, `whenClosed` runs with whether the dialog was accepted; closing it with Escape
-    // or the window's close button is a rejection. A dialog destroyed with its parent while open
-    // counts as rejected too.
+    // or the window's close button is a rejection, and so is a dialog destroyed while open. It
+    // never runs once the dialog's parent is gone.
     void openThen(std::function<void(bool accepted)> whenClosed);
 
 private:

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "main.h"
+#include "schedule_repo.h"
 #include "window_service.h"
 
 namespace {
@@ -24,7 +25,10 @@ public:
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    ReadyWindowService windowService;
+    ScheduleRepo repository([] {
+        return Result<QString>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) +
+                               QStringLiteral("/Brellix/vantrel"));
+    });
     QWidget window;
     window.setWindowTitle(QStringLiteral("Direct"));
     window.move(10, 10);
@@ -33,12 +37,8 @@ int main(int argc, char** argv) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MyApp(
         AppServices{
-            .windowService = windowService,
-            .applicationSupportFolder =
-                [] {
-                    return Result<QString>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) +
-                                           QStringLiteral("/Brellix/vantrel"));
-                },
+            .windowService = std::make_shared<ReadyWindowService>(),
+            .repository = repository,
             .packageInfo = {"1.0.1", ""},
         },
         &window));

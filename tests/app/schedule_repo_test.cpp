@@ -553,19 +553,4 @@ TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind)
     EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Good"}));
 }
 
-TEST(ScheduleRepoInstanceTest, IsOneRepositoryOverTheApplicationSupportFolder) {
-    ScheduleRepo& first = ScheduleRepo::instance();
-    EXPECT_EQ(&ScheduleRepo::instance([] { return Result<QString>(Error{"unused"}); }), &first);
-
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName("Someone");
-    QCoreApplication::setApplicationName("something");
-    const Result<QString> folder = applicationSupportFolder();
-    ASSERT_TRUE(folder.ok());
-    EXPECT_TRUE(folder.value().endsWith("/Brellix/vantrel")) << folder.value().toStdString();
-    EXPECT_EQ(QCoreApplication::organizationName(), "Someone");
-    EXPECT_EQ(QCoreApplication::applicationName(), "something");
-    QStandardPaths::setTestModeEnabled(false);
-}
-
 } // namespace

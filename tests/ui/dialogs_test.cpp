@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -90,6 +91,7 @@ private Q_SLOTS:
     void confirm_data();
     void confirm();
     void dialogGoneWithItsPageCompletesWithoutAnswer();
+    void answerGivenJustBeforeThePageGoesIsNotActedOn();
 
 private:
     std::unique_ptr<QWidget> _page;
@@ -333,6 +335,19 @@ void DialogsTest::dialogGoneWithItsPageCompletesWithoutAnswer() {
     QVERIFY(openDialog(_page.get(), "confirmDialog") != nullptr);
     _page.reset();
     QTRY_VERIFY(done.isFinished());
+    QVERIFY(!acted);
+}
+
+void DialogsTest::answerGivenJustBeforeThePageGoesIsNotActedOn() {
+    bool acted = false;
+    performIfConfirmed(_page.get(), "Reset current schedule?", [&] { acted = true; });
+    QPointer<QDialog> dialog = openDialog(_page.get(), "confirmDialog");
+    QVERIFY(dialog != nullptr);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("yesButton"), Qt::LeftButton);
+    // The answer is acted on at the next turn of the event loop, by then on a page that is gone.
+    _page.reset();
+    QVERIFY(dialog.isNull());
+    QCoreApplication::processEvents();
     QVERIFY(!acted);
 }
 
