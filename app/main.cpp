@@ -556,7 +556,7 @@ void MyHomePage::_addTimer() {
     showTimerEditSheet(
         this, nullptr,
         [this](TimerPtr timer) {
-            _schedule->timers().push_back(std::move(timer));
+            _schedule->append(std::move(timer));
             _redraw();
         },
         _clock);

@@ -8,8 +8,7 @@
 #include "saturating.h"
 
 Schedule::Schedule(const Clock& clock)
-    : _clock(&clock)
-    , _stopwatch(clock) {}
+    : _stopwatch(clock) {}
 
 void Schedule::start() {
     _running = true;
@@ -64,6 +63,10 @@ void Schedule::clear() {
     _stopwatch.reset();
     _running = false;
     _currentIndex = 0;
+}
+
+void Schedule::append(TimerPtr timer) {
+    _timers.push_back(std::move(timer));
 }
 
 void Schedule::replaceAll(const std::vector<TimerPtr>& timers) {

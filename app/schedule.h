@@ -25,8 +25,6 @@ public:
     Schedule(Schedule&&) = default;
     Schedule& operator=(Schedule&&) = default;
 
-    // Open to callers: the home page appends new segments itself.
-    std::vector<TimerPtr>& timers() { return _timers; }
     const std::vector<TimerPtr>& timers() const { return _timers; }
     const Stopwatch& stopwatch() const { return _stopwatch; }
     bool running() const { return _running; }
@@ -40,6 +38,8 @@ public:
     void advance();
     void reset();
     void clear();
+    // Adds `timer` after the last segment.
+    void append(TimerPtr timer);
     void replaceAll(const std::vector<TimerPtr>& timers);
     void swap(std::int64_t from, std::int64_t to);
     void replace(std::int64_t index, TimerPtr timer);
@@ -61,7 +61,6 @@ public:
                                     const Clock& clock = steadyClock());
 
 private:
-    const Clock* _clock;
     std::vector<TimerPtr> _timers;
     Stopwatch _stopwatch;
     bool _running = false;

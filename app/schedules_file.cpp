@@ -59,7 +59,7 @@ private:
                               }
                               if (key == "timers" && !sawTimers) {
                                   sawTimers = true;
-                                  return elements([&] { return segment(schedule.timers()); });
+                                  return elements([&] { return segment(schedule); });
                               }
                               return false;
                           });
@@ -71,7 +71,7 @@ private:
         return true;
     }
 
-    bool segment(std::vector<TimerPtr>& timers) {
+    bool segment(Schedule& schedule) {
         std::string name;
         bool sawName = false;
         std::optional<std::int64_t> minutes;
@@ -94,7 +94,7 @@ private:
         if (!read || !sawName || !minutes || !seconds) {
             return false;
         }
-        timers.push_back(std::make_shared<Timer>(std::move(name), *minutes, *seconds, _clock));
+        schedule.append(std::make_shared<Timer>(std::move(name), *minutes, *seconds, _clock));
         return true;
     }
 

@@ -31,7 +31,7 @@ Schedule makeSchedule(int index) {
     Schedule schedule;
     schedule.setTitle(title(index));
     for (int i = 0; i < segmentCount; ++i) {
-        schedule.timers().push_back(std::make_shared<Timer>(
+        schedule.append(std::make_shared<Timer>(
             "Segment " + std::to_string(i) + " of " + title(index), i % 30, (i * 7) % 60));
     }
     return schedule;
@@ -219,8 +219,8 @@ void readLargeValidFile(benchmark::State& state) {
     schedule.setTitle("Long");
     // About 150 bytes a segment in the layout of the file.
     for (std::size_t i = 0; i < wanted / 150; ++i) {
-        schedule.timers().push_back(std::make_shared<Timer>("Segment " + std::to_string(i),
-                                                            static_cast<std::int64_t>(i % 60), 30));
+        schedule.append(std::make_shared<Timer>("Segment " + std::to_string(i),
+                                                static_cast<std::int64_t>(i % 60), 30));
     }
     const std::string text = writeSchedulesText(data);
     for (auto _ : state) {

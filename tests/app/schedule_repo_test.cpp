@@ -56,8 +56,7 @@ protected:
         result.setTitle(title);
         std::int64_t minutes = 0;
         for (char name : names) {
-            result.timers().push_back(
-                std::make_shared<Timer>(std::string(1, name), ++minutes, 0, clock));
+            result.append(std::make_shared<Timer>(std::string(1, name), ++minutes, 0, clock));
         }
         return result;
     }
@@ -117,8 +116,8 @@ TEST_F(ScheduleRepoTest, WithoutAFileListsNothingAndOpensAnEmptyScheduleWritingN
 
 TEST_F(ScheduleRepoTest, FirstSaveCreatesTheFileWithTheScheduleAsDefault) {
     Schedule live = schedule("Weekly review");
-    live.timers().push_back(std::make_shared<Timer>("Opening", 5, 0, clock));
-    live.timers().push_back(std::make_shared<Timer>("Updates", 12, 30, clock));
+    live.append(std::make_shared<Timer>("Opening", 5, 0, clock));
+    live.append(std::make_shared<Timer>("Updates", 12, 30, clock));
     const std::vector<TimerPtr> segments = live.timers();
     live.start();
     clock.advance(90s);
@@ -315,7 +314,7 @@ TEST_F(ScheduleRepoTest, OperationsCompleteLaterAndInCallOrder) {
     const Pending<bool> saveA = repo.saveSchedule(live);
     // Taken at the call: what happens to the live schedule afterwards is not saved.
     live.setTitle("changed");
-    live.timers().clear();
+    live.replaceAll({});
     const Pending<Names> names = repo.getScheduleNames();
     const Pending<bool> saveB = repo.saveSchedule(schedule("B"));
     const Pending<std::shared_ptr<Schedule>> loadA = repo.loadSchedule("A");
@@ -449,7 +448,7 @@ TEST_F(ScheduleRepoTest, ASaveOntoAFullDiskSaysSoAndLeavesTheOldFile) {
 
     Schedule large = schedule("Large");
     for (int i = 0; i < 2000; ++i) {
-        large.timers().push_back(std::make_shared<Timer>("segment", i, i, clock));
+        large.append(std::make_shared<Timer>("segment", i, i, clock));
     }
     const std::string error = errorOf(onDisk.saveSchedule(large));
     const std::string file = QDir::toNativeSeparators(disk + "/Schedules.json").toStdString();
@@ -467,7 +466,7 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
 
     Schedule large = schedule("New");
     for (int i = 0; i < 5000; ++i) {
-        large.timers().push_back(std::make_shared<Timer>("segment", i, i, clock));
+        large.append(std::make_shared<Timer>("segment", i, i, clock));
     }
     testing::GTEST_FLAG(death_test_style) = "fast";
     EXPECT_EXIT(

@@ -95,7 +95,7 @@ TEST(ScheduleDataTest, WritesNoDefaultTitleAsEmptyAndMembersInFileOrder) {
 
     Schedule schedule(clock);
     schedule.setTitle("T");
-    schedule.timers().push_back(std::make_shared<Timer>("N", 1, 75, clock));
+    schedule.append(std::make_shared<Timer>("N", 1, 75, clock));
     schedule.start();
     clock.advance(5s);
     data.schedules.push_back(std::move(schedule));

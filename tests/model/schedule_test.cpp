@@ -17,7 +17,7 @@ protected:
         return std::make_shared<Timer>(name, minutes, seconds, clock);
     }
     void add(const std::string& name, std::int64_t minutes, std::int64_t seconds = 0) {
-        schedule.timers().push_back(segment(name, minutes, seconds));
+        schedule.append(segment(name, minutes, seconds));
     }
     std::string names() const {
         std::string out;
@@ -243,7 +243,7 @@ TEST_F(ScheduleTest, TimesSaturateInsteadOfOverflowing) {
     EXPECT_EQ(schedule.timeLeftCurrentSegment().count(), maxI64 - 1'000'000);
 
     Schedule behind(clock);
-    behind.timers().push_back(segment("Negative", std::numeric_limits<std::int64_t>::min()));
+    behind.append(segment("Negative", std::numeric_limits<std::int64_t>::min()));
     behind.start();
     clock.advance(1s);
     EXPECT_EQ(behind.timeliness().count(), std::numeric_limits<std::int64_t>::min());

@@ -131,7 +131,7 @@ void ActionsTest::advanceAction() {
     ManualClock clock;
     Schedule schedule(clock);
     for (int i = 0; i < segments; ++i) {
-        schedule.timers().push_back(std::make_shared<Timer>("Segment", 1, 0, clock));
+        schedule.append(std::make_shared<Timer>("Segment", 1, 0, clock));
     }
     // Walk a running schedule to `index`, as the user would.
     schedule.start();
@@ -162,7 +162,7 @@ void ActionsTest::startStopAction() {
     ManualClock clock;
     Schedule schedule(clock);
     auto segment = std::make_shared<Timer>("Talk", 5, 0, clock);
-    schedule.timers().push_back(segment);
+    schedule.append(segment);
     const StartStopTimerAction action(schedule);
 
     action.invoke(StartStopTimerIntent{});
@@ -449,7 +449,7 @@ void ActionsTest::keysDriveTheSchedule() {
     ManualClock clock;
     Schedule schedule(clock);
     for (const char* name : {"One", "Two", "Three"}) {
-        schedule.timers().push_back(std::make_shared<Timer>(name, 1, 0, clock));
+        schedule.append(std::make_shared<Timer>(name, 1, 0, clock));
     }
     int tab = 1;
     int editors = 0;

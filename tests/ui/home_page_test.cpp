@@ -391,7 +391,7 @@ void HomePageTest::newScheduleClearsAfterYesOnly() {
 void HomePageTest::saveThenLoadThroughTheDialogs() {
     openPage();
     QVERIFY(settle([&] { return widget("tabPages")->isVisible(); }));
-    _page->schedule().timers().push_back(std::make_shared<Timer>("Opening", 5, 0, _clock));
+    _page->schedule().append(std::make_shared<Timer>("Opening", 5, 0, _clock));
 
     // An empty title proposes nothing.
     chooseMenuEntry("saveScheduleAction");
@@ -442,7 +442,7 @@ void HomePageTest::aSaveThatFailsIsSaid() {
     _repo = std::make_unique<ScheduleRepo>([folder] { return Result<QString>(folder); }, _clock);
     openPage();
     QVERIFY(settle([&] { return widget("loadError")->isVisible(); }));
-    _page->schedule().timers().push_back(std::make_shared<Timer>("Opening", 5, 0, _clock));
+    _page->schedule().append(std::make_shared<Timer>("Opening", 5, 0, _clock));
 
     chooseMenuEntry("saveScheduleAction");
     QDialog* save = dialog("saveScheduleDialog");

@@ -31,7 +31,7 @@ class Fixture {
 public:
     explicit Fixture(std::initializer_list<const char*> names) {
         for (const char* name : names) {
-            schedule.timers().push_back(std::make_shared<Timer>(name, 5, 0, clock));
+            schedule.append(std::make_shared<Timer>(name, 5, 0, clock));
         }
         view = new ScheduleView(schedule, clock, &window);
         window.resize(400, 720);
@@ -121,7 +121,7 @@ void ScheduleViewTest::initTestCase() {
 
 void ScheduleViewTest::rowsShowNameAndPlannedLength() {
     Fixture f({"Intro", "<b>Bold</b>"});
-    f.schedule.timers().push_back(std::make_shared<Timer>("Long", 1, 75));
+    f.schedule.append(std::make_shared<Timer>("Long", 1, 75));
     f.view->rebuild();
     QCOMPARE(f.view->rowCount(), 3);
     QCOMPARE(f.shown(), QStringLiteral("Intro<b>Bold</b>Long"));
@@ -141,10 +141,10 @@ void ScheduleViewTest::modelKeepsItsContractThroughEveryChange() {
     model.replace(1, std::make_shared<Timer>("X", 1, 0, f.clock));
     model.remove(0);
     QCOMPARE(f.shown(), QStringLiteral("XAD"));
-    f.schedule.timers().push_back(std::make_shared<Timer>("E", 1, 0, f.clock));
+    f.schedule.append(std::make_shared<Timer>("E", 1, 0, f.clock));
     f.view->rebuild();
     QCOMPARE(f.shown(), QStringLiteral("XADE"));
-    f.schedule.timers().resize(1);
+    f.schedule.replaceAll({f.schedule.timerAt(0)});
     f.view->rebuild();
     QCOMPARE(f.shown(), QStringLiteral("X"));
     // Rows the schedule no longer holds read as empty until the next rebuild.
@@ -378,11 +378,11 @@ void ScheduleViewTest::removingTheCurrentLastRowLeavesNoCurrentSegment() {
 
 void ScheduleViewTest::rebuildShowsChangesMadeElsewhere() {
     Fixture f({"A"});
-    f.schedule.timers().push_back(std::make_shared<Timer>("B", 1, 0));
+    f.schedule.append(std::make_shared<Timer>("B", 1, 0));
     QCOMPARE(f.view->rowCount(), 1); // the view does not watch the schedule
     f.view->rebuild();
     QCOMPARE(f.shown(), QStringLiteral("AB"));
-    f.schedule.timers()[0] = std::make_shared<Timer>("C", 1, 0);
+    f.schedule.replace(0, std::make_shared<Timer>("C", 1, 0));
     f.view->rebuild();
     QCOMPARE(f.shown(), QStringLiteral("CB"));
     f.schedule.clear();
@@ -404,7 +404,7 @@ void ScheduleViewTest::longNamesStayInsideTheRow_data() {
 void ScheduleViewTest::longNamesStayInsideTheRow() {
     QFETCH(QString, name);
     Fixture f({"Intro"});
-    f.schedule.timers().push_back(std::make_shared<Timer>(name.toStdString(), 5, 0, f.clock));
+    f.schedule.append(std::make_shared<Timer>(name.toStdString(), 5, 0, f.clock));
     f.view->rebuild();
 
     const QRect viewport = f.view->viewport()->rect();

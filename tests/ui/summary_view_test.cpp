@@ -44,7 +44,7 @@ struct Fixture {
 
     TimerPtr add(const char* name, std::int64_t minutes = 5, std::int64_t seconds = 0) {
         auto timer = std::make_shared<Timer>(name, minutes, seconds, clock);
-        schedule.timers().push_back(timer);
+        schedule.append(timer);
         return timer;
     }
 

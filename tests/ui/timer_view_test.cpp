@@ -68,7 +68,7 @@ struct Fixture {
 
     TimerPtr add(const char* name, std::int64_t minutes, std::int64_t seconds) {
         auto timer = std::make_shared<Timer>(name, minutes, seconds, clock);
-        schedule.timers().push_back(timer);
+        schedule.append(timer);
         return timer;
     }
 

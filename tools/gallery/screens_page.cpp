@@ -26,7 +26,7 @@ public:
                                          {"Opening remarks", 5, 0},
                                          {"Roadmap", 15, 0},
                                          {"Questions", 10, 30}}) {
-            _schedule.timers().push_back(std::make_shared<Timer>(name, m, s, _clock));
+            _schedule.append(std::make_shared<Timer>(name, m, s, _clock));
         }
         _schedule.setTitle("All hands");
         _schedule.start();
@@ -62,7 +62,7 @@ QWidget* compactTimerViewPage() {
 QWidget* scheduleViewPage() {
     auto* page = new SampleSchedule;
     // A name longer than a row, as a row elides it.
-    page->schedule().timers().push_back(std::make_shared<Timer>(
+    page->schedule().append(std::make_shared<Timer>(
         "Quarterly results and questions from the floor", 20, 0, page->clock()));
     page->show(new ScheduleView(page->schedule(), page->clock(), page));
     return page;
