@@ -20,6 +20,7 @@
 #include "system_theme.h"
 #include "theme.h"
 #include "ui/announcer.h"
+#include "ui/circular_progress.h"
 #include "ui/confirm_action.h"
 #include "ui/schedule_management.h"
 #include "ui/schedule_view.h"

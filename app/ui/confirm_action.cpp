@@ -4,79 +4,12 @@
 #include <utility>
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "theme.h"
-
-MaterialDialog::MaterialDialog(QWidget* parent, const QString& objectName, const QString& title)
-    : QDialog(parent)
-    , _content(new QVBoxLayout)
-    , _buttons(new QWidget(this)) {
-    setObjectName(objectName);
-    setWindowTitle(title);
-    setAccessibleName(title);
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowModality(Qt::WindowModal);
-    setMinimumWidth(280);
-
-    auto* headline = new QLabel(title, this);
-    headline->setObjectName(QStringLiteral("dialogTitle"));
-    headline->setWordWrap(true);
-    setStyleProperty(headline, "textStyle", QStringLiteral("headlineSmall"));
-
-    _content->setContentsMargins(0, 0, 0, 0);
-    _content->setSpacing(8);
-
-    _buttons->setObjectName(QStringLiteral("dialogButtons"));
-    auto* buttons = new QHBoxLayout(_buttons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(16);
-    layout->addWidget(headline);
-    layout->addLayout(_content, 1);
-    layout->addSpacing(8);
-    layout->addWidget(_buttons);
-}
-
-QPushButton* MaterialDialog::addButton(const QString& objectName, const QString& text) {
-    auto* button = new QPushButton(text, _buttons);
-    button->setObjectName(objectName);
-    button->setAccessibleName(text);
-    setStyleProperty(button, "buttonStyle", QStringLiteral("text"));
-    _buttons->layout()->addWidget(button);
-    return button;
-}
-
-void MaterialDialog::openThen(std::function<void(bool accepted)> whenClosed) {
-    // Shared by the two ways a dialog ends, so that exactly one of them reports.
-    auto report = std::make_shared<std::function<void(bool)>>(std::move(whenClosed));
-    // The callback belongs to the page that opened the dialog: it never runs once that is gone.
-    QObject* page = parentWidget() != nullptr ? static_cast<QObject*>(parentWidget()) : qApp;
-    connect(this, &QDialog::finished, page, [report, page](int result) {
-        auto callback = std::exchange(*report, nullptr);
-        if (!callback) {
-            return;
-        }
-        // Later, so that whatever the callback does, this dialog has finished closing.
-        QTimer::singleShot(0, page, [callback = std::move(callback), result] {
-            callback(result == QDialog::Accepted);
-        });
-    });
-    connect(this, &QObject::destroyed, page, [report, page] {
-        if (auto callback = std::exchange(*report, nullptr)) {
-            QTimer::singleShot(0, page, [callback = std::move(callback)] { callback(false); });
-        }
-    });
-    open();
-}
+#include "ui/material_dialog.h"
 
 Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
                                  std::function<void()> action) {

@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
-#include <QTimer>
-#include <QWidget>
-
 #include "pending.h"
 #include "result.h"
+
+class QWidget;
 
 // Asks for a schedule title in the dialog "Save schedule": a field "Schedule title" that starts
 // with `initialTitle` (empty when none) and does not take the focus by itself, and the buttons
@@ -27,23 +25,3 @@ Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTi
 // `onLoad`, when due, has run.
 Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
                            Pending<std::vector<std::string>> scheduleNames);
-
-// An indeterminate circular progress indicator in the Material manner: an arc in the palette's
-// highlight colour that turns and grows and shrinks. It animates only while shown.
-class CircularProgress final : public QWidget {
-    Q_OBJECT
-public:
-    explicit CircularProgress(QWidget* parent = nullptr);
-    Q_DISABLE_COPY_MOVE(CircularProgress)
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QTimer _frame;
-    QElapsedTimer _clock;
-};
