@@ -7,23 +7,14 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
 
 #include <xcb/xcb.h>
 
-namespace {
+#include "color_scheme.h"
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString settingsInterface = QStringLiteral("org.freedesktop.portal.Settings");
-const QString appearanceGroup = QStringLiteral("org.freedesktop.appearance");
-const QString colorSchemeKey = QStringLiteral("color-scheme");
-// The portal's values of "color-scheme": 0 no preference, 1 dark, 2 light.
-constexpr uint prefersDarkValue = 1;
+namespace {
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
@@ -35,30 +26,6 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     const xcb_atom_t result = reply->atom;
     std::free(reply);
     return result;
-}
-
-// A session bus to ask, without letting the bus library start one of its own.
-bool sessionBusAvailable() {
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return true;
-    }
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    return !runtimeDir.isEmpty() && QFileInfo::exists(QDir(runtimeDir).filePath("bus"));
-}
-
-QDBusMessage readMessage() {
-    QDBusMessage read = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface,
-                                                       QStringLiteral("Read"));
-    read << appearanceGroup << colorSchemeKey;
-    return read;
-}
-
-QVariant unwrapped(QVariant value) {
-    // The portal's Read wraps the setting in a variant inside a variant.
-    while (value.canConvert<QDBusVariant>()) {
-        value = qvariant_cast<QDBusVariant>(value).variant();
-    }
-    return value;
 }
 
 } // namespace
@@ -100,18 +67,12 @@ void TitleBarTheme::ask() {
         return;
     }
     _asked = true;
-    if (!sessionBusAvailable()) {
-        return;
-    }
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = colorScheme::sessionBusIfAny();
     if (!bus.isConnected()) {
         return;
     }
-    // The whole message: a slot with typed parameters would need their D-Bus types registered
-    // before the connection is made.
-    bus.connect(portalService, portalPath, settingsInterface, QStringLiteral("SettingChanged"),
-                this, SLOT(settingChanged(QDBusMessage)));
-    _pending = bus.asyncCall(readMessage(), answerMilliseconds);
+    colorScheme::connectChanges(bus, this, SLOT(settingChanged(QDBusMessage)));
+    _pending = bus.asyncCall(colorScheme::readMessage(), answerMilliseconds);
     auto* watcher = new QDBusPendingCallWatcher(*_pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
@@ -133,39 +94,34 @@ void TitleBarTheme::takeAnswer() {
         return;
     }
     const QDBusMessage reply = std::exchange(_pending, std::nullopt)->reply();
-    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-        schemeArrived(reply.arguments().constFirst());
+    if (const auto value = colorScheme::answeredValue(reply)) {
+        schemeArrived(*value);
         return;
     }
-    if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NoReply") &&
-        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.Timeout")) {
+    if (!colorScheme::mayAnswerLater(reply)) {
         return;
     }
     // Too late for the first title bar (a portal being started): a later answer still counts.
-    auto* watcher =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(readMessage()), this);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(colorScheme::readMessage()), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
-                const QDBusMessage late = finished->reply();
-                if (late.type() == QDBusMessage::ReplyMessage && !late.arguments().isEmpty()) {
-                    schemeArrived(late.arguments().constFirst());
+                if (const auto value = colorScheme::answeredValue(finished->reply())) {
+                    schemeArrived(*value);
                 }
             });
 }
 
 void TitleBarTheme::settingChanged(const QDBusMessage& message) {
-    const QList<QVariant> arguments = message.arguments();
-    if (arguments.size() == 3 && arguments.at(0).toString() == appearanceGroup &&
-        arguments.at(1).toString() == colorSchemeKey) {
-        schemeArrived(arguments.at(2));
+    if (const auto value = colorScheme::changedValue(message)) {
+        schemeArrived(*value);
     }
 }
 
 void TitleBarTheme::schemeArrived(const QVariant& value) {
-    bool ok = false;
-    const uint scheme = unwrapped(value).toUInt(&ok);
-    const bool dark = ok && scheme == prefersDarkValue;
+    // A value that is no number counts as no preference: light.
+    const bool dark = colorScheme::prefersDark(value).value_or(false);
     if (dark == _dark) {
         return;
     }
