@@ -97,11 +97,27 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     // The page itself is no stop of the keyboard: the focus goes to its controls (_focusFirst).
     setFocusPolicy(Qt::NoFocus);
 
+    // The controls are made in reading order, which is the order the keyboard visits them in.
     _layouts = new QStackedWidget(this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_layouts);
+    _layouts->addWidget(_makeNormalLayout());
+    _layouts->addWidget(_makeCompactLayout());
 
+    _installActions();
+    _addMenuCommands();
+    connect(scopedShortcut(CommandKeys::compactMode(), this), &QShortcut::activated, this,
+            &MyHomePage::toggleSize);
+
+    connect(_tabs, &TabSelector::changed, this, &MyHomePage::onTabControllerChange);
+    _setup();
+    _layOut();
+}
+
+MyHomePage::~MyHomePage() = default;
+
+QWidget* MyHomePage::_makeNormalLayout() {
     // The normal layout: app bar, tabs, body and the floating add button.
     _normal = new QWidget(_layouts);
     _normal->setObjectName(QStringLiteral("normalLayout"));
@@ -109,6 +125,14 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
+    column->addWidget(_makeAppBar());
+    column->addWidget(_makeBody(), 1);
+    _makeAddButton();
+    _normal->installEventFilter(this);
+    return _normal;
+}
+
+QWidget* MyHomePage::_makeAppBar() {
     auto* appBar = new QWidget(_normal);
     appBar->setObjectName(QStringLiteral("appBar"));
     setStyleProperty(appBar, "surface", "appBar");
@@ -144,8 +168,10 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     }
     connect(_tabBar, &QTabBar::currentChanged, _tabs, &TabSelector::select);
     barColumn->addWidget(_tabBar);
-    column->addWidget(appBar);
+    return appBar;
+}
 
+QWidget* MyHomePage::_makeBody() {
     _body = new QStackedWidget(_normal);
     _body->setObjectName(QStringLiteral("body"));
     auto* spinnerPage = new QWidget(_body);
@@ -166,23 +192,27 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     _pages = new SlidingPages(*_tabs, _body);
     _pages->setObjectName(QStringLiteral("tabPages"));
     _body->addWidget(_pages);
-    column->addWidget(_body, 1);
+    return _body;
+}
 
+void MyHomePage::_makeAddButton() {
     _addButton = iconButton(_normal, IconName::Add, QStringLiteral("addButton"),
                             QStringLiteral("Add segment"));
     setStyleProperty(_addButton, "buttonStyle", "fab");
     _addButton->setFixedSize(56, 56);
     connect(_addButton, &QPushButton::clicked, this, &MyHomePage::_addTimer);
-    _normal->installEventFilter(this);
-    _layouts->addWidget(_normal);
+}
 
+QWidget* MyHomePage::_makeCompactLayout() {
     // The compact layout: the timer view and nothing else.
     _compactPage = new QWidget(_layouts);
     _compactPage->setObjectName(QStringLiteral("compactLayout"));
     auto* compactColumn = new QVBoxLayout(_compactPage);
     compactColumn->setContentsMargins(0, 0, 0, 0);
-    _layouts->addWidget(_compactPage);
+    return _compactPage;
+}
 
+void MyHomePage::_installActions() {
     // The keys and the actions they send, around both layouts. The start/stop and advance
     // actions act on whichever schedule is live when they run.
     ActionScope* actions = ActionScope::of(this);
@@ -195,7 +225,9 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     actions->install(Announced(StartStopTimerAction(live), _announcements));
     actions->install(Announced(AdvanceTimerAction(live), _announcements));
     _keys = new TimerKeyBindings(this);
+}
 
+void MyHomePage::_addMenuCommands() {
     // The menu's commands, with the platform's usual keys where it has them, shown beside the
     // entries. Like the menu, they work in the normal layout only.
     const auto command = [this](const char* name, const QString& text, const QKeySequence& keys,
@@ -224,15 +256,7 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
         connect(scopedShortcut(keys, _normal), &QShortcut::activated, this,
                 [this] { _openMenu(true); });
     }
-    connect(scopedShortcut(CommandKeys::compactMode(), this), &QShortcut::activated, this,
-            &MyHomePage::toggleSize);
-
-    connect(_tabs, &TabSelector::changed, this, &MyHomePage::onTabControllerChange);
-    _setup();
-    _layOut();
 }
-
-MyHomePage::~MyHomePage() = default;
 
 void MyHomePage::_setup() {
     _repo.loadDefaultSchedule().then(this, [this](const Result<std::shared_ptr<Schedule>>& result) {

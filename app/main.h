@@ -81,6 +81,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The steps of making the page, each making its part's controls in reading order.
+    QWidget* _makeNormalLayout();
+    QWidget* _makeAppBar();
+    QWidget* _makeBody();
+    void _makeAddButton();
+    QWidget* _makeCompactLayout();
+    void _installActions();
+    void _addMenuCommands();
+
     void _setup();
     void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
     void _waitForDefaultSchedule();

@@ -19,6 +19,85 @@ namespace {
 // What the Load dialog's content shows, in the order of its pages.
 enum LoadPage { Waiting = 0, Failed = 1, Titles = 2 };
 
+// The Load dialog's content: one page for each LoadPage, the waiting one shown first.
+struct LoadContent {
+    QStackedWidget* pages;
+    QLabel* error;
+    QListWidget* titles;
+};
+
+void addWaitingPage(QStackedWidget* pages) {
+    auto* waiting = new QWidget(pages);
+    auto* spinner = new CircularProgress(waiting);
+    spinner->setObjectName(QStringLiteral("loadProgress"));
+    auto* waitingLayout = new QVBoxLayout(waiting);
+    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    pages->insertWidget(Waiting, waiting);
+}
+
+QLabel* addErrorPage(QStackedWidget* pages) {
+    auto* errorScroll = new QScrollArea(pages);
+    errorScroll->setFrameShape(QFrame::NoFrame);
+    errorScroll->setWidgetResizable(true);
+    auto* error = new QLabel(errorScroll);
+    error->setObjectName(QStringLiteral("loadError"));
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setStyleProperty(error, "textStyle", QStringLiteral("bodyMedium"));
+    errorScroll->setWidget(error);
+    // The text stands on the dialog's own surface, as the rows do.
+    error->setAutoFillBackground(false);
+    pages->insertWidget(Failed, errorScroll);
+    return error;
+}
+
+QListWidget* addTitlesPage(QStackedWidget* pages) {
+    auto* titles = new QListWidget(pages);
+    titles->setObjectName(QStringLiteral("scheduleList"));
+    titles->setAccessibleName(QObject::tr("Schedules"));
+    titles->setFrameShape(QFrame::NoFrame);
+    titles->setUniformItemSizes(true);
+    titles->setSelectionMode(QAbstractItemView::SingleSelection);
+    titles->setStyleSheet(QStringLiteral("QListWidget { background-color: transparent; }"));
+    pages->insertWidget(Titles, titles);
+    return titles;
+}
+
+LoadContent makeLoadContent(QWidget* dialog) {
+    auto* pages = new QStackedWidget(dialog);
+    pages->setObjectName(QStringLiteral("loadContent"));
+    addWaitingPage(pages);
+    QLabel* error = addErrorPage(pages);
+    QListWidget* titles = addTitlesPage(pages);
+    pages->setCurrentIndex(Waiting);
+    return {pages, error, titles};
+}
+
+// Shows the titles read, one row each, or the error that reading them ended with.
+void showNames(const LoadContent& content, const Result<std::vector<std::string>>& names) {
+    if (!names) {
+        content.error->setText(QObject::tr("ERROR: ") +
+                               QString::fromStdString(names.error().message));
+        content.pages->setCurrentIndex(Failed);
+        return;
+    }
+    for (const std::string& title : names.value()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(title), content.titles);
+        // The title handed on is the one read, byte for byte, not its round trip through
+        // the display text.
+        item->setData(Qt::UserRole, QByteArray::fromStdString(title));
+        item->setData(Qt::AccessibleTextRole, item->text());
+    }
+    // The first title is the current one when the list takes the focus, so that Down moves
+    // to the second and Enter loads the first.
+    if (content.titles->count() > 0) {
+        content.titles->setCurrentRow(0);
+    }
+    content.pages->setCurrentIndex(Titles);
+}
+
 } // namespace
 
 Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
@@ -75,41 +154,8 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
                            Pending<std::vector<std::string>> scheduleNames) {
     auto* dialog = new MaterialDialog(parent, QStringLiteral("loadScheduleDialog"),
                                       QObject::tr("Load schedule"));
-    auto* pages = new QStackedWidget(dialog);
-    pages->setObjectName(QStringLiteral("loadContent"));
-
-    auto* waiting = new QWidget(pages);
-    auto* spinner = new CircularProgress(waiting);
-    spinner->setObjectName(QStringLiteral("loadProgress"));
-    auto* waitingLayout = new QVBoxLayout(waiting);
-    waitingLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    pages->insertWidget(Waiting, waiting);
-
-    auto* errorScroll = new QScrollArea(pages);
-    errorScroll->setFrameShape(QFrame::NoFrame);
-    errorScroll->setWidgetResizable(true);
-    auto* error = new QLabel(errorScroll);
-    error->setObjectName(QStringLiteral("loadError"));
-    error->setTextFormat(Qt::PlainText);
-    error->setWordWrap(true);
-    error->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setStyleProperty(error, "textStyle", QStringLiteral("bodyMedium"));
-    errorScroll->setWidget(error);
-    // The text stands on the dialog's own surface, as the rows do.
-    error->setAutoFillBackground(false);
-    pages->insertWidget(Failed, errorScroll);
-
-    auto* titles = new QListWidget(pages);
-    titles->setObjectName(QStringLiteral("scheduleList"));
-    titles->setAccessibleName(QObject::tr("Schedules"));
-    titles->setFrameShape(QFrame::NoFrame);
-    titles->setUniformItemSizes(true);
-    titles->setSelectionMode(QAbstractItemView::SingleSelection);
-    titles->setStyleSheet(QStringLiteral("QListWidget { background-color: transparent; }"));
-    pages->insertWidget(Titles, titles);
-    pages->setCurrentIndex(Waiting);
-    dialog->contentLayout()->addWidget(pages, 1);
+    const LoadContent content = makeLoadContent(dialog);
+    dialog->contentLayout()->addWidget(content.pages, 1);
     dialog->resize(dialog->minimumWidth(), 360);
 
     QPushButton* cancel = dialog->addButton(QStringLiteral("cancelButton"), QObject::tr("Cancel"));
@@ -121,29 +167,11 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
         *chosen = item->data(Qt::UserRole).value<QByteArray>().toStdString();
         dialog->accept();
     };
-    QObject::connect(titles, &QListWidget::itemClicked, dialog, choose);
-    QObject::connect(titles, &QListWidget::itemActivated, dialog, choose);
+    QObject::connect(content.titles, &QListWidget::itemClicked, dialog, choose);
+    QObject::connect(content.titles, &QListWidget::itemActivated, dialog, choose);
 
-    scheduleNames.then(dialog, [pages, error,
-                                titles](const Result<std::vector<std::string>>& names) {
-        if (!names) {
-            error->setText(QObject::tr("ERROR: ") + QString::fromStdString(names.error().message));
-            pages->setCurrentIndex(Failed);
-            return;
-        }
-        for (const std::string& title : names.value()) {
-            auto* item = new QListWidgetItem(QString::fromStdString(title), titles);
-            // The title handed on is the one read, byte for byte, not its round trip through
-            // the display text.
-            item->setData(Qt::UserRole, QByteArray::fromStdString(title));
-            item->setData(Qt::AccessibleTextRole, item->text());
-        }
-        // The first title is the current one when the list takes the focus, so that Down moves
-        // to the second and Enter loads the first.
-        if (titles->count() > 0) {
-            titles->setCurrentRow(0);
-        }
-        pages->setCurrentIndex(Titles);
+    scheduleNames.then(dialog, [content](const Result<std::vector<std::string>>& names) {
+        showNames(content, names);
     });
 
     Pending<Done> done;
