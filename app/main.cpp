@@ -36,9 +36,6 @@ namespace {
 
 const char* const tabNames[] = {"Schedule", "Timer", "Summary"};
 constexpr int tabCount = 3;
-constexpr int scheduleTab = 0;
-constexpr int timerTab = 1;
-constexpr int summaryTab = 2;
 
 constexpr QSize normalSize{400, 720};
 constexpr QSize compactSize{400, 250};

@@ -1,6 +1,7 @@
 #include "ui/timer_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -24,8 +25,14 @@
 
 namespace {
 
-constexpr int refreshMilliseconds = 500;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds refreshInterval = 500ms;
 constexpr int barMaximum = 10000;
+// The parts of the segment's plan left below which the bar turns yellow, and then red; it is red
+// too once the plan is over.
+constexpr double yellowBelow = 0.1;
+constexpr double redBelow = 0.05;
 // Below this height (the compact window) the view packs its lines closer and uses smaller type.
 constexpr int tightHeight = 400;
 
@@ -132,7 +139,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     setObjectName(QStringLiteral("timerView"));
     _refreshTimer = new QTimer(this);
     _refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
-    _refreshTimer->setInterval(refreshMilliseconds);
+    _refreshTimer->setInterval(refreshInterval);
     connect(_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
 
     auto* name = new NameLabel(this);
@@ -247,14 +254,14 @@ void TimerView::refresh() {
     _setTimeLeftText(QString::fromStdString(signedMinutesSeconds(left)));
 
     const Duration timeliness = _schedule.timeliness();
-    _setBehindText(timeliness.count() <= -1'000'000
+    _setBehindText(timeliness <= -1s
                        ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind")
                        : QString());
 
     // Both counted in whole seconds: the thresholds compare what is left of the plan in whole
     // seconds. The plan fields are the user's 64-bit numbers, so the product is formed in 128
     // bits.
-    const std::int64_t secondsLeft = left.count() / 1'000'000;
+    const std::int64_t secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left).count();
     const TimerPtr current = _schedule.currentSegment();
     saturating::Wide plannedSeconds = 0;
     if (current) {
@@ -265,9 +272,9 @@ void TimerView::refresh() {
         const double progress =
             static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
         Level level = Level::Green;
-        if (secondsLeft < 0 || progress < 0.05) {
+        if (secondsLeft < 0 || progress < redBelow) {
             level = Level::Red;
-        } else if (progress < 0.1) {
+        } else if (progress < yellowBelow) {
             level = Level::Yellow;
         }
         _setProgress(progress, level);
