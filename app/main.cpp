@@ -531,9 +531,9 @@ void MyHomePage::_showAbout() {
                      .arg(MyApp::title,
                           QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
                           QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
-    box->setInformativeText(
-        QStringLiteral("Copyright © 2025 Brellix.\nAll rights reserved.\n\nBuild date: ") +
-        QString::fromLatin1(buildDate));
+    box->setInformativeText(QStringLiteral("Copyright © 2025 " VANTREL_ORGANIZATION
+                                           ".\nAll rights reserved.\n\nBuild date: ") +
+                            QString::fromLatin1(buildDate));
     box->setStandardButtons(QMessageBox::Close);
     // Some styles give the standard buttons icons of their own; this one is text only.
     box->button(QMessageBox::Close)->setIcon(QIcon());
