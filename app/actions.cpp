@@ -13,7 +13,7 @@ AddTimerAction::AddTimerAction(std::function<int()> selectedTab, std::function<v
     , _openEditor(std::move(openEditor)) {}
 
 void AddTimerAction::invoke(const AddTimerIntent&) const {
-    if (_selectedTab() != 0) {
+    if (_selectedTab() != scheduleTab) {
         return;
     }
     _openEditor();

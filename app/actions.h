@@ -23,8 +23,13 @@ struct AdvanceTimerIntent {};
 // Gives the schedule that is live at the moment an action runs.
 using ScheduleSource = std::function<Schedule&()>;
 
-// Opens the segment editor for a new segment, but only while the Schedule tab (index 0) is the
-// selected one. In compact mode the hidden tab selection still counts.
+// The home page's tabs, by their place in its tab bar.
+inline constexpr int scheduleTab = 0;
+inline constexpr int timerTab = 1;
+inline constexpr int summaryTab = 2;
+
+// Opens the segment editor for a new segment, but only while the Schedule tab is the selected
+// one. In compact mode the hidden tab selection still counts.
 class AddTimerAction final {
 public:
     using Intent = AddTimerIntent;

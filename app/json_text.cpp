@@ -171,15 +171,6 @@ void appendEscape(std::string& out, unsigned char c) {
     }
 }
 
-// Whether the three bytes at `at` are the generalised UTF-8 form of a lone surrogate half.
-bool isHeldSurrogate(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned char>(text[i]);
-    };
-    return text.size() - at >= 3 && byte(at) == 0xED && byte(at + 1) >= 0xA0 &&
-           byte(at + 1) <= 0xBF && (byte(at + 2) & 0xC0) == 0x80;
-}
-
 void writeString(std::string& out, std::string_view text) {
     out.push_back('"');
     std::size_t runStart = 0;
@@ -199,12 +190,9 @@ void writeString(std::string& out, std::string_view text) {
                 continue;
             }
             flush();
-            if (isHeldSurrogate(text, at)) {
-                const auto unit = static_cast<std::uint32_t>(
-                    0xD000 | ((static_cast<unsigned char>(text[at + 1]) & 0x3F) << 6) |
-                    (static_cast<unsigned char>(text[at + 2]) & 0x3F));
+            if (const std::optional<char16_t> unit = heldSurrogateAt(text, at)) {
                 out += "\\u";
-                out += hex(unit, 4);
+                out += hex(*unit, 4);
                 at += 3;
             } else {
                 out += "\xEF\xBF\xBD";
@@ -289,6 +277,18 @@ void makeObject(Json::object_t& members, std::vector<std::pair<std::string, Json
 }
 
 } // namespace
+
+std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at) {
+    // ED A0 80 to ED BF BF: the generalised UTF-8 form of U+D800 to U+DFFF.
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
+    if (at >= text.size() || text.size() - at < 3 || byte(at) != 0xED || byte(at + 1) < 0xA0 ||
+        byte(at + 1) > 0xBF || (byte(at + 2) & 0xC0) != 0x80) {
+        return std::nullopt;
+    }
+    return static_cast<char16_t>(0xD000 | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F));
+}
 
 Result<std::string_view> checkJsonEncoding(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {

@@ -20,6 +20,10 @@
 // sequence, so it cannot be confused with anything the file spells directly, and the writer turns
 // it back into the escape it was read from.
 
+// The UTF-16 code unit of the lone surrogate half held in its three-byte form at `at` in `text`,
+// or none when the bytes there are something else.
+std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at);
+
 // The deepest nesting of arrays and objects that the reader accepts.
 inline constexpr int jsonMaxDepth = 512;
 

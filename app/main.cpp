@@ -37,9 +37,6 @@ namespace {
 
 const char* const tabNames[] = {"Schedule", "Timer", "Summary"};
 constexpr int tabCount = 3;
-constexpr int scheduleTab = 0;
-constexpr int timerTab = 1;
-constexpr int summaryTab = 2;
 
 constexpr QSize normalSize{400, 720};
 constexpr QSize compactSize{400, 250};
@@ -559,9 +556,9 @@ void MyHomePage::_showAbout() {
                      .arg(MyApp::title,
                           QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
                           QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
-    box->setInformativeText(
-        QStringLiteral("Copyright © 2025 Brellix.\nAll rights reserved.\n\nBuild date: ") +
-        QString::fromLatin1(buildDate));
+    box->setInformativeText(QStringLiteral("Copyright © 2025 " VANTREL_ORGANIZATION
+                                           ".\nAll rights reserved.\n\nBuild date: ") +
+                            QString::fromLatin1(buildDate));
     box->setStandardButtons(QMessageBox::Close);
     // Some styles give the standard buttons icons of their own; this one is text only.
     box->button(QMessageBox::Close)->setIcon(QIcon());

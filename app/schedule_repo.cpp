@@ -1,6 +1,7 @@
 #include "schedule_repo.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "json_text.h"
 #include "schedules_file.h"
 
 namespace {
@@ -27,14 +29,10 @@ QString toQString(std::string_view text) {
     QString out;
     std::size_t runStart = 0;
     std::size_t at = 0;
-    const auto byte = [&](std::size_t i) {
-        return static_cast<unsigned char>(text[i]);
-    };
     while (at < text.size()) {
-        if (byte(at) == 0xED && text.size() - at >= 3 && byte(at + 1) >= 0xA0 &&
-            (byte(at + 2) & 0xC0) == 0x80) {
+        if (const std::optional<char16_t> unit = heldSurrogateAt(text, at)) {
             out += QString::fromUtf8(text.data() + runStart, qsizetype(at - runStart));
-            out += QChar(char16_t(0xD000 | ((byte(at + 1) & 0x3F) << 6) | (byte(at + 2) & 0x3F)));
+            out += QChar(*unit);
             at += 3;
             runStart = at;
         } else {

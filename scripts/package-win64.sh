@@ -5,12 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-version=$(sed -n 's/^set(VANTREL_VERSION "\(.*\)")$/\1/p' CMakeLists.txt)
-name="vantrel-$version-win64"
 build="$PWD/build/win64"
-
 cmake --preset win64 >/dev/null
 cmake --build --preset win64 -j "$(nproc)" >&2
+
+# The program's name and version as the project defines them.
+cached() { sed -n "s/^$1:STATIC=//p" "$build/CMakeCache.txt"; }
+name="$(cached CMAKE_PROJECT_NAME)-$(cached CMAKE_PROJECT_VERSION)-win64"
 
 stage="$build/package"
 rm -rf "$stage"

@@ -1,6 +1,7 @@
 #include "ui/announcer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <QAccessible>
@@ -8,6 +9,8 @@
 #include <QStringList>
 
 #include "schedule.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -21,7 +24,7 @@ QAccessibleInterface* notificationFactory(const QString& className, QObject* obj
 bool isOvertime(const Schedule& schedule) {
     // The moment the countdown shows its minus sign and the bar turns red for good: a whole
     // second past the plan.
-    return schedule.currentSegment() && schedule.timeLeftCurrentSegment().count() <= -1'000'000;
+    return schedule.currentSegment() && schedule.timeLeftCurrentSegment() <= -1s;
 }
 
 } // namespace
@@ -107,9 +110,11 @@ void ScheduleAnnouncer::_armOvertime() {
         return;
     }
     // Until a whole second past the plan; a far moment is approached in steps of an hour.
-    const std::int64_t micros = _schedule().timeLeftCurrentSegment().count();
-    constexpr std::int64_t hour = 3'600'000;
-    const std::int64_t untilMs =
-        micros > hour * 1000 ? hour : std::max<std::int64_t>(0, (micros + 1'000'000) / 1000 + 1);
-    _overtime.start(static_cast<int>(std::min(untilMs, hour)));
+    constexpr std::chrono::milliseconds longestWait = 1h;
+    const Duration left = _schedule().timeLeftCurrentSegment();
+    const std::chrono::milliseconds until =
+        left > longestWait
+            ? longestWait
+            : std::max(0ms, std::chrono::duration_cast<std::chrono::milliseconds>(left + 1s) + 1ms);
+    _overtime.start(std::min(until, longestWait));
 }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
-#include <cstdlib>
 
 #include <QAbstractItemDelegate>
 #include <QHash>
@@ -12,6 +10,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "duration_text.h"
 #include "focus_ring_style.h"
 #include "schedule.h"
 #include "theme.h"
@@ -24,10 +23,6 @@ namespace {
 constexpr int rowSidePadding = 16;
 constexpr int rowEndPadding = 8;
 constexpr int minimumRowHeight = 72;
-
-QString twoDigits(std::int64_t value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -86,9 +81,9 @@ private:
             Row read;
             if (timer) {
                 read.name = QString::fromStdString(timer->name());
-                read.elapsed = _formatTime(timer->elapsed());
+                read.elapsed = QString::fromStdString(minutesSeconds(timer->elapsed()));
             } else {
-                read.elapsed = _formatTime(Duration{0});
+                read.elapsed = QString::fromStdString(minutesSeconds(Duration{0}));
             }
             found = _read.insert(row, std::move(read));
         }
@@ -191,12 +186,4 @@ SummaryView::SummaryView(Schedule& schedule, QWidget* parent)
 
 void SummaryView::rebuild() {
     _model->rebuild();
-}
-
-QString SummaryView::_formatTime(Duration duration) {
-    const std::int64_t micros = duration.count();
-    // Truncating division keeps the sign in the remainders; their size is the field.
-    const std::int64_t minutes = std::abs((micros / 60'000'000) % 60);
-    const std::int64_t seconds = std::abs((micros / 1'000'000) % 60);
-    return twoDigits(minutes) + QLatin1Char(':') + twoDigits(seconds);
 }

@@ -3,8 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-#include "stopwatch.h"
-
 class QLabel;
 class QListView;
 class Schedule;
@@ -31,16 +29,10 @@ private:
     class Model;
     class Delegate;
 
-    // "mm:ss" of a duration within its hour, without a sign: whole hours drop out and a negative
-    // duration shows as its size.
-    static QString _formatTime(Duration duration);
-
     Model* _model;
     QListView* _list;
     // Carry the rows' two text styles: the type scale reaches widgets through the theme's style
     // sheet, and the rows are painted, not made of widgets.
     QLabel* _headlineStyle;
     QLabel* _supportingStyle;
-
-    friend class SummaryViewTest;
 };

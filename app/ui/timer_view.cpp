@@ -1,9 +1,9 @@
 #include "ui/timer_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <utility>
 
 #include <QBoxLayout>
@@ -13,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 
 #include "actions.h"
+#include "duration_text.h"
 #include "icons.h"
 #include "plain_text.h"
 #include "saturating.h"
@@ -23,8 +25,14 @@
 
 namespace {
 
-constexpr int refreshMilliseconds = 500;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds refreshInterval = 500ms;
 constexpr int barMaximum = 10000;
+// The parts of the segment's plan left below which the bar turns yellow, and then red; it is red
+// too once the plan is over.
+constexpr double yellowBelow = 0.1;
+constexpr double redBelow = 0.05;
 // Below this height (the compact window) the view packs its lines closer and uses smaller type.
 constexpr int tightHeight = 400;
 
@@ -122,10 +130,6 @@ private:
     QString _fullText;
 };
 
-QString twoDigits(std::int64_t value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace
 
 TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent)
@@ -133,8 +137,10 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     , _schedule(schedule)
     , _onToggleSize(std::move(onToggleSize)) {
     setObjectName(QStringLiteral("timerView"));
-    _refreshTimer.setInterval(refreshMilliseconds);
-    connect(&_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
+    _refreshTimer = new QTimer(this);
+    _refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
+    _refreshTimer->setInterval(refreshInterval);
+    connect(_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
 
     auto* name = new NameLabel(this);
     name->setObjectName(QStringLiteral("segmentName"));
@@ -210,34 +216,24 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _applyDensity();
 }
 
-QString TimerView::_formatTime(Duration duration, bool usePrefix) {
-    const std::int64_t micros = duration.count();
-    // Truncating division: the remainders keep the sign, so take their size. No step can
-    // overflow, whatever the duration.
-    const std::int64_t minutes = std::abs((micros / 60'000'000) % 60);
-    const std::int64_t seconds = std::abs((micros / 1'000'000) % 60);
-    const bool negative = usePrefix && micros <= -1'000'000;
-    return (negative ? QStringLiteral("-") : QString()) + twoDigits(minutes) + QLatin1Char(':') +
-           twoDigits(seconds);
-}
-
 void TimerView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (_refreshTimer.isActive()) {
+    if (_refreshTimer->isActive()) {
         return;
     }
     // The countdown and the name are right from the first frame; the bar, the behind line and
     // the button label follow at the first refresh.
-    _setTimeLeftText(_formatTime(_schedule.timeLeftCurrentSegment()));
+    _setTimeLeftText(
+        QString::fromStdString(signedMinutesSeconds(_schedule.timeLeftCurrentSegment())));
     const TimerPtr current = _schedule.currentSegment();
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
-    _refreshTimer.start();
+    _refreshTimer->start();
 }
 
 void TimerView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Nothing to sample while nobody looks; showing the view again starts the timer again.
-    _refreshTimer.stop();
+    _refreshTimer->stop();
 }
 
 void TimerView::resizeEvent(QResizeEvent* event) {
@@ -255,16 +251,17 @@ void TimerView::changeEvent(QEvent* event) {
 
 void TimerView::refresh() {
     const Duration left = _schedule.timeLeftCurrentSegment();
-    _setTimeLeftText(_formatTime(left));
+    _setTimeLeftText(QString::fromStdString(signedMinutesSeconds(left)));
 
     const Duration timeliness = _schedule.timeliness();
-    _setBehindText(timeliness.count() <= -1'000'000 ? _formatTime(timeliness, false) + tr(" behind")
-                                                    : QString());
+    _setBehindText(timeliness <= -1s
+                       ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind")
+                       : QString());
 
     // Both counted in whole seconds: the thresholds compare what is left of the plan in whole
     // seconds. The plan fields are the user's 64-bit numbers, so the product is formed in 128
     // bits.
-    const std::int64_t secondsLeft = left.count() / 1'000'000;
+    const std::int64_t secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left).count();
     const TimerPtr current = _schedule.currentSegment();
     saturating::Wide plannedSeconds = 0;
     if (current) {
@@ -275,9 +272,9 @@ void TimerView::refresh() {
         const double progress =
             static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
         Level level = Level::Green;
-        if (secondsLeft < 0 || progress < 0.05) {
+        if (secondsLeft < 0 || progress < redBelow) {
             level = Level::Red;
-        } else if (progress < 0.1) {
+        } else if (progress < yellowBelow) {
             level = Level::Yellow;
         }
         _setProgress(progress, level);

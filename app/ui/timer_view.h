@@ -3,16 +3,14 @@
 #include <functional>
 
 #include <QString>
-#include <QTimer>
 #include <QWidget>
-
-#include "stopwatch.h"
 
 class IntentButton;
 class QBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class Schedule;
 
 // The running screen: the current segment's name, the time left in it, a bar that empties and
@@ -37,10 +35,6 @@ protected:
 private:
     enum class Level { Red, Yellow, Green };
 
-    // "mm:ss" of a duration within its hour, with a "-" in front for a whole second or more
-    // below zero when `usePrefix` is set.
-    static QString _formatTime(Duration duration, bool usePrefix = true);
-
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.
     static QString _stateWords(double progress, Level level);
@@ -63,7 +57,7 @@ private:
     Level _progressColor = Level::Green;
     bool _isRunning = false;
     bool _hasNext = true;
-    QTimer _refreshTimer;
+    QTimer* _refreshTimer;
 
     QBoxLayout* _layout;
     QLabel* _nameLabel;
@@ -73,6 +67,4 @@ private:
     QPushButton* _compactButton;
     IntentButton* _pauseButton;
     IntentButton* _advanceButton;
-
-    friend class TimerViewTest;
 };

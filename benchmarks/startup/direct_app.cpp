@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     ScheduleRepo repository([] {
         return Result<QString>(QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) +
-                               QStringLiteral("/Brellix/vantrel"));
+                               QStringLiteral("/" VANTREL_ORGANIZATION "/" VANTREL_PRODUCT_NAME));
     });
     QWidget window;
     window.setWindowTitle(QStringLiteral("Direct"));
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         AppServices{
             .windowService = std::make_shared<ReadyWindowService>(),
             .repository = repository,
-            .packageInfo = {"1.0.1", ""},
+            .packageInfo = {VANTREL_VERSION, VANTREL_BUILD_NUMBER},
         },
         &window));
     window.show();

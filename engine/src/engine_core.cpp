@@ -153,10 +153,10 @@ VersionInfo Engine::versionInfo() const {
 }
 
 QString Engine::applicationSupportFolder() const {
-    // What QStandardPaths::AppDataLocation gives for the organisation "Brellix" and the
-    // application "vantrel", whatever names the process's QCoreApplication carries.
+    // What QStandardPaths::AppDataLocation gives for the program's organisation and name,
+    // whatever names the process's QCoreApplication carries.
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir(base).filePath(QStringLiteral("Brellix/vantrel"));
+    return QDir(base).filePath(QStringLiteral(VANTREL_ORGANIZATION "/" VANTREL_PRODUCT_NAME));
 }
 #endif
 

@@ -51,7 +51,7 @@ std::wstring executablePath() {
 // Windows the host owns only its window and the message loop, whose dispatching also serves the
 // hidden windows through which Qt posts its events and runs its timers.
 struct Runtime {
-    char programName[8] = "vantrel";
+    char programName[sizeof VANTREL_PRODUCT_NAME] = VANTREL_PRODUCT_NAME;
     int argc = 1;
     char* argv[2] = {programName, nullptr};
     std::unique_ptr<QApplication> application;
@@ -143,8 +143,8 @@ HWND nativeHandle(const QWidget* widget) {
 bool retainRuntime() {
     Runtime& state = runtime();
     if (state.users == 0 && QCoreApplication::instance() == nullptr) {
-        QCoreApplication::setOrganizationName(QStringLiteral("Brellix"));
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        QCoreApplication::setOrganizationName(QStringLiteral(VANTREL_ORGANIZATION));
+        QCoreApplication::setApplicationName(QStringLiteral(VANTREL_PRODUCT_NAME));
         // Only the program's name is handed to Qt: no command-line argument is ever taken as a Qt
         // option, so all of them reach the application unchanged.
         state.application = std::make_unique<QApplication>(state.argc, state.argv);

@@ -29,10 +29,10 @@ bool VtRuntimeStart(const char* programPath) {
     if (state.application || QCoreApplication::instance() != nullptr) {
         return false;
     }
-    QCoreApplication::setOrganizationName(QStringLiteral("Brellix"));
-    QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("vantrel"));
-    state.programPath = programPath != nullptr ? programPath : "vantrel";
+    QCoreApplication::setOrganizationName(QStringLiteral(VANTREL_ORGANIZATION));
+    QCoreApplication::setApplicationName(QStringLiteral(VANTREL_PRODUCT_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_PRODUCT_NAME));
+    state.programPath = programPath != nullptr ? programPath : VANTREL_PRODUCT_NAME;
     state.argc = 1;
     state.argv[0] = state.programPath.data();
     state.argv[1] = nullptr;

@@ -4,7 +4,8 @@
 //   "ensureInitialized"  {}                               -> null
 //   "setSize"            {"width": int, "height": int}    -> null   (logical pixels, outer size)
 //   "setAlwaysOnTop"     {"alwaysOnTop": bool}            -> null
-// Unknown methods and malformed arguments are answered with an error.
+// Unknown methods and malformed arguments are answered with an error; window_manager_protocol.h
+// reads and checks the calls for every platform.
 
 #include "vantrel/engine.h"
 

@@ -1,48 +1,23 @@
 // The window-management plug-in over Qt: sizes the top-level window and keeps it above others.
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include "window_manager/window_manager_plugin.h"
+#include "window_manager/window_manager_protocol.h"
 
 namespace {
 
 QWidget* topLevelWindow(VtPluginRegistrarRef registrar) {
     return static_cast<QWidget*>(VtRegistrarGetTopLevelWindow(registrar));
-}
-
-std::optional<QJsonObject> argumentObject(const char* json) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        return std::nullopt;
-    }
-    return document.object();
-}
-
-// A window length in logical pixels: a whole JSON number within what Qt can size a widget to.
-std::optional<int> lengthArgument(const QJsonObject& arguments, const char* key) {
-    const QJsonValue value = arguments.value(QLatin1String(key));
-    if (!value.isDouble()) {
-        return std::nullopt;
-    }
-    const double number = value.toDouble();
-    if (!(number >= 1 && number <= QWIDGETSIZE_MAX) || std::floor(number) != number) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
 }
 
 // Gives `window` the outer size `size`, frame included, where the window system tells the frame.
@@ -116,41 +91,28 @@ void setAlwaysOnTop(QWidget* window, bool alwaysOnTop) {
 }
 
 void handleMethod(const char* method, const char* argumentsJson, VtReplyRef reply, void* userData) {
-    auto registrar = static_cast<VtPluginRegistrarRef>(userData);
-    const std::string name(method);
-    if (name == "ensureInitialized") {
+    std::string error;
+    const std::optional<window_manager::Call> call =
+        window_manager::readCall(method, argumentsJson, error);
+    if (!call) {
+        VtReplyError(reply, error.c_str());
+        return;
+    }
+    if (call->method == window_manager::Call::Method::EnsureInitialized) {
         VtReplySuccess(reply, "null");
         return;
     }
-    if (name != "setSize" && name != "setAlwaysOnTop") {
-        VtReplyError(reply, ("The window manager has no method \"" + name + "\".").c_str());
-        return;
-    }
-    const std::optional<QJsonObject> arguments = argumentObject(argumentsJson);
-    if (!arguments) {
-        VtReplyError(reply, ("The arguments of " + name + " are not a JSON object.").c_str());
-        return;
-    }
-    QWidget* window = topLevelWindow(registrar);
+    // Looked up at each call: the engine's view gets its top-level window after the plug-ins
+    // have been registered.
+    QWidget* window = topLevelWindow(static_cast<VtPluginRegistrarRef>(userData));
     if (window == nullptr) {
-        VtReplyError(reply, "There is no window to manage yet.");
+        VtReplyError(reply, window_manager::noWindowError);
         return;
     }
-    if (name == "setSize") {
-        const std::optional<int> width = lengthArgument(*arguments, "width");
-        const std::optional<int> height = lengthArgument(*arguments, "height");
-        if (!width || !height) {
-            VtReplyError(reply, "setSize needs a whole \"width\" and \"height\" of at least 1.");
-            return;
-        }
-        resizeOuter(window, QSize(*width, *height));
+    if (call->method == window_manager::Call::Method::SetSize) {
+        resizeOuter(window, QSize(call->width, call->height));
     } else {
-        const QJsonValue onTop = arguments->value(QLatin1String("alwaysOnTop"));
-        if (!onTop.isBool()) {
-            VtReplyError(reply, "setAlwaysOnTop needs a true or false \"alwaysOnTop\".");
-            return;
-        }
-        setAlwaysOnTop(window, onTop.toBool());
+        setAlwaysOnTop(window, call->alwaysOnTop);
     }
     VtReplySuccess(reply, "null");
 }
@@ -158,5 +120,5 @@ void handleMethod(const char* method, const char* argumentsJson, VtReplyRef repl
 } // namespace
 
 extern "C" void WindowManagerPluginRegister(VtPluginRegistrarRef registrar) {
-    VtRegistrarSetMethodHandler(registrar, "window_manager", handleMethod, registrar);
+    VtRegistrarSetMethodHandler(registrar, window_manager::channel, handleMethod, registrar);
 }

@@ -12,6 +12,7 @@
 #include "engine_test_support.h"
 #include "screen_info/screen_info_plugin.h"
 #include "window_manager/window_manager_plugin.h"
+#include "window_manager_cases.h"
 
 namespace {
 
@@ -93,36 +94,24 @@ TEST_F(PlugIns, WindowManagerHoldsTheWindowAboveOthersAndLetsGo) {
     EXPECT_EQ(window.pos(), position);
 }
 
-struct BadCall {
-    const char* label;
-    const char* method;
-    const char* arguments;
-};
+class WindowManagerAnswers : public PlugIns,
+                             public testing::WithParamInterface<WindowManagerCase> {};
 
-class WindowManagerRefuses : public PlugIns, public testing::WithParamInterface<BadCall> {};
+TEST_P(WindowManagerAnswers, AsEveryPlatformDoes) {
+    const WindowManagerCase& c = GetParam();
+    // The window the cases are written for: 400 x 720 with its frame.
+    window.resize(QSize(400, 720) - (window.frameGeometry().size() - window.size()));
+    ASSERT_EQ(window.frameGeometry().size(), QSize(400, 720));
 
-TEST_P(WindowManagerRefuses, MalformedCallsWithAnErrorAndLeavesTheWindowAlone) {
-    const Answer answer = call("window_manager", GetParam().method, GetParam().arguments);
-    EXPECT_FALSE(answer.ok);
-    EXPECT_FALSE(answer.text.empty());
-    EXPECT_EQ(window.size(), QSize(400, 720));
+    const Answer answer = call("window_manager", c.method, c.arguments);
+    EXPECT_EQ(answer.ok, c.ok);
+    EXPECT_EQ(answer.text, c.answer);
+    EXPECT_EQ(window.frameGeometry().size(), QSize(400, 720));
     EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WindowManagerRefuses,
-    testing::Values(BadCall{"UnknownMethod", "maximize", "{}"},
-                    BadCall{"NotJson", "setSize", "width=400"},
-                    BadCall{"NotAnObject", "setSize", "[400, 250]"},
-                    BadCall{"HeightMissing", "setSize", R"({"width": 400})"},
-                    BadCall{"ZeroWidth", "setSize", R"({"width": 0, "height": 250})"},
-                    BadCall{"NegativeHeight", "setSize", R"({"width": 400, "height": -250})"},
-                    BadCall{"Fraction", "setSize", R"({"width": 400.5, "height": 250})"},
-                    BadCall{"Text", "setSize", R"({"width": "400", "height": 250})"},
-                    BadCall{"BeyondAnyWindow", "setSize", R"({"width": 1e12, "height": 250})"},
-                    BadCall{"OnTopNotABoolean", "setAlwaysOnTop", R"({"alwaysOnTop": 1})"},
-                    BadCall{"OnTopMissing", "setAlwaysOnTop", "{}"}),
-    [](const auto& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Cases, WindowManagerAnswers, testing::ValuesIn(windowManagerCases),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(PlugIns, ScreenInformationListsTheScreens) {
     const Answer answer = call("screen_info", "getScreens", "{}");

@@ -199,9 +199,9 @@ void ActionsTest::actionsWorkOnTheScheduleLiveWhenTheyRun() {
 void ActionsTest::addTimerActionOnlyOnTheScheduleTab_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("opened");
-    QTest::addRow("Schedule tab") << 0 << 1;
-    QTest::addRow("Timer tab") << 1 << 0;
-    QTest::addRow("Summary tab") << 2 << 0;
+    QTest::addRow("Schedule tab") << scheduleTab << 1;
+    QTest::addRow("Timer tab") << timerTab << 0;
+    QTest::addRow("Summary tab") << summaryTab << 0;
 }
 
 void ActionsTest::addTimerActionOnlyOnTheScheduleTab() {
@@ -451,7 +451,7 @@ void ActionsTest::keysDriveTheSchedule() {
     for (const char* name : {"One", "Two", "Three"}) {
         schedule.append(std::make_shared<Timer>(name, 1, 0, clock));
     }
-    int tab = 1;
+    int tab = timerTab;
     int editors = 0;
     ActionScope* actions = ActionScope::of(f.scope);
     actions->install(AddTimerAction([&tab] { return tab; }, [&editors] { ++editors; }));
@@ -478,7 +478,7 @@ void ActionsTest::keysDriveTheSchedule() {
 
     click(Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(editors, 0);
-    tab = 0;
+    tab = scheduleTab;
     click(Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(editors, 1);
 }

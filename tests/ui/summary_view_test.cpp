@@ -1,7 +1,6 @@
 #include "ui/summary_view.h"
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 
 #include <QAbstractItemModelTester>
@@ -21,8 +20,6 @@ class SummaryViewTest final : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    void formatsTime_data();
-    void formatsTime();
     void emptyScheduleHasNoRows();
     void rowShowsNameAndElapsedTime_data();
     void rowShowsNameAndElapsedTime();
@@ -30,9 +27,6 @@ private Q_SLOTS:
     void rowsAreReadWhenTheyAreFirstShown();
     void rowsDoNotReactToClicks();
     void listScrollsFromTheKeyboard();
-
-private:
-    static QString formatTime(Duration duration) { return SummaryView::_formatTime(duration); }
 };
 
 namespace {
@@ -69,26 +63,6 @@ struct Fixture {
 
 void SummaryViewTest::initTestCase() {
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
-}
-
-void SummaryViewTest::formatsTime_data() {
-    QTest::addColumn<std::int64_t>("micros");
-    QTest::addColumn<QString>("text");
-
-    QTest::addRow("never run") << std::int64_t{0} << "00:00";
-    QTest::addRow("65.9 s is cut to 01:05") << std::int64_t{65'900'000} << "01:05";
-    QTest::addRow("59:59.999") << std::int64_t{3'599'999'000} << "59:59";
-    QTest::addRow("61:05 drops the hour") << std::int64_t{3'665'000'000} << "01:05";
-    QTest::addRow("one hour") << std::int64_t{3'600'000'000} << "00:00";
-    QTest::addRow("negative shows its size") << std::int64_t{-90'000'000} << "01:30";
-    QTest::addRow("longest duration") << std::numeric_limits<std::int64_t>::max() << "00:54";
-    QTest::addRow("shortest duration") << std::numeric_limits<std::int64_t>::min() << "00:54";
-}
-
-void SummaryViewTest::formatsTime() {
-    QFETCH(std::int64_t, micros);
-    QFETCH(QString, text);
-    QCOMPARE(formatTime(Duration{micros}), text);
 }
 
 void SummaryViewTest::emptyScheduleHasNoRows() {

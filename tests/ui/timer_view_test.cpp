@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "actions.h"
@@ -27,8 +28,6 @@ class TimerViewTest final : public QObject {
 private Q_SLOTS:
     void initTestCase();
 
-    void formatsTime_data();
-    void formatsTime();
     void countdownOfAJustStartedSegment();
     void barColourNearTheEnd_data();
     void barColourNearTheEnd();
@@ -51,11 +50,6 @@ private Q_SLOTS:
     void fitsTheWindow();
     void namesAreShownAsTyped_data();
     void namesAreShownAsTyped();
-
-private:
-    static QString formatTime(Duration duration, bool usePrefix) {
-        return TimerView::_formatTime(duration, usePrefix);
-    }
 };
 
 namespace {
@@ -94,33 +88,6 @@ struct Fixture {
 
 void TimerViewTest::initTestCase() {
     applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
-}
-
-void TimerViewTest::formatsTime_data() {
-    QTest::addColumn<std::int64_t>("micros");
-    QTest::addColumn<bool>("usePrefix");
-    QTest::addColumn<QString>("text");
-
-    QTest::addRow("zero") << std::int64_t{0} << true << "00:00";
-    QTest::addRow("five minutes") << std::int64_t{300'000'000} << true << "05:00";
-    QTest::addRow("fractions are cut, not rounded") << std::int64_t{65'900'000} << true << "01:05";
-    QTest::addRow("whole hours drop out") << std::int64_t{3'909'000'000} << true << "05:09";
-    QTest::addRow("an hour shows nothing") << std::int64_t{3'600'000'000} << true << "00:00";
-    QTest::addRow("minus ninety seconds") << std::int64_t{-90'000'000} << true << "-01:30";
-    QTest::addRow("minus ninety seconds, no sign") << std::int64_t{-90'000'000} << false << "01:30";
-    QTest::addRow("exactly minus one second") << std::int64_t{-1'000'000} << true << "-00:01";
-    QTest::addRow("just short of minus one second") << std::int64_t{-999'999} << true << "00:00";
-    QTest::addRow("longest duration")
-        << std::numeric_limits<std::int64_t>::max() << true << "00:54";
-    QTest::addRow("shortest duration")
-        << std::numeric_limits<std::int64_t>::min() << true << "-00:54";
-}
-
-void TimerViewTest::formatsTime() {
-    QFETCH(std::int64_t, micros);
-    QFETCH(bool, usePrefix);
-    QFETCH(QString, text);
-    QCOMPARE(formatTime(Duration{micros}, usePrefix), text);
 }
 
 void TimerViewTest::countdownOfAJustStartedSegment() {
@@ -364,25 +331,27 @@ void TimerViewTest::refreshTimerRunsOnlyWhileShown() {
     Fixture f;
     f.add("Talk", 5, 0);
     TimerView view(f.schedule, {}, nullptr);
-    QVERIFY(!view._refreshTimer.isActive());
+    auto* refreshTimer = view.findChild<QTimer*>("refreshTimer");
+    QVERIFY(refreshTimer != nullptr);
+    QVERIFY(!refreshTimer->isActive());
 
     view.show();
-    QVERIFY(view._refreshTimer.isActive());
-    QCOMPARE(view._refreshTimer.interval(), 500);
+    QVERIFY(refreshTimer->isActive());
+    QCOMPARE(refreshTimer->interval(), 500);
 
     // The timer drives the refresh: a tick reads the schedule anew.
     f.schedule.start();
     f.clock.advance(1min);
-    QTimerEvent tick(view._refreshTimer.timerId());
-    QCoreApplication::sendEvent(&view._refreshTimer, &tick);
+    QTimerEvent tick(refreshTimer->timerId());
+    QCoreApplication::sendEvent(refreshTimer, &tick);
     QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "04:00");
 
     view.hide();
-    QVERIFY(!view._refreshTimer.isActive());
+    QVERIFY(!refreshTimer->isActive());
     // Shown again, the countdown is current at once.
     f.clock.advance(1min);
     view.show();
-    QVERIFY(view._refreshTimer.isActive());
+    QVERIFY(refreshTimer->isActive());
     QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "03:00");
 }
 

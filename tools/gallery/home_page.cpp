@@ -57,7 +57,8 @@ public:
         file.close();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        _page = new MyHomePage(_repo, _window, {"1.0.1", ""}, _clock, this);
+        _page =
+            new MyHomePage(_repo, _window, {VANTREL_VERSION, VANTREL_BUILD_NUMBER}, _clock, this);
         _page->tabSelector().setDuration(0);
         layout->addWidget(_page);
         for (int turn = 0; turn < 100 && _page->schedule().timers().empty(); ++turn) {

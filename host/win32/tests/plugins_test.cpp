@@ -8,6 +8,7 @@
 #include "engine_window.h"
 #include "harness.h"
 #include "test_engine_control.h"
+#include "window_manager_cases.h"
 
 namespace {
 
@@ -91,36 +92,17 @@ HOST_TEST(WindowManagerHoldsTheWindowOnTopAndLetsItGo) {
     EXPECT_FALSE(Topmost(handle));
 }
 
-HOST_TEST(WindowManagerRejectsMalformedCallsAndChangesNothing) {
+HOST_TEST(WindowManagerAnswersAsEveryPlatformDoes) {
     OpenWindow open;
     ASSERT_TRUE(open.opened);
     HWND handle = open.window.GetHandle();
     const SIZE before = OuterSize(handle);
 
-    struct Row {
-        const char* name;
-        const char* method;
-        const char* arguments;
-    };
-    const Row rows[] = {
-        {"unknown method", "maximize", "{}"},
-        {"not JSON", "setSize", "{width: 400"},
-        {"not an object", "setSize", "[400, 250]"},
-        {"missing height", "setSize", R"({"width": 400})"},
-        {"width as text", "setSize", R"({"width": "400", "height": 250})"},
-        {"fractional width", "setSize", R"({"width": 400.5, "height": 250})"},
-        {"zero width", "setSize", R"({"width": 0, "height": 250})"},
-        {"negative height", "setSize", R"({"width": 400, "height": -250})"},
-        {"beyond 32 bits", "setSize", R"({"width": 4294967696, "height": 250})"},
-        {"beyond 64 bits", "setSize", R"({"width": 18446744073709551616, "height": 250})"},
-        {"on-top flag as a number", "setAlwaysOnTop", R"({"alwaysOnTop": 1})"},
-        {"on-top flag missing", "setAlwaysOnTop", "{}"},
-    };
-    for (const Row& row : rows) {
-        const harness::Case scope(row.name);
+    for (const WindowManagerCase& row : windowManagerCases) {
+        const harness::Case scope(row.label);
         const Answer answer = Call("window_manager", row.method, row.arguments);
-        EXPECT_FALSE(answer.success);
-        EXPECT_FALSE(answer.text.empty());
+        EXPECT_EQ(answer.success, row.ok);
+        EXPECT_EQ(answer.text, std::string(row.answer));
         const SIZE after = OuterSize(handle);
         EXPECT_EQ(after.cx, before.cx);
         EXPECT_EQ(after.cy, before.cy);
