@@ -15,7 +15,7 @@
 // The result of an asynchronous operation. It completes later on the Qt event loop of the GUI
 // thread with a value or an error, never inside the call that started the operation; callbacks
 // given to `then` run on the event loop too, even when the result was already there.
-template <typename T> class Pending {
+template <typename T> class [[nodiscard]] Pending {
 public:
     using Callback = std::function<void(const Result<T>&)>;
 
