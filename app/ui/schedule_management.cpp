@@ -23,7 +23,7 @@ enum LoadPage { Waiting = 0, Failed = 1, Titles = 2 };
 
 } // namespace
 
-Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
+Pending<Done> saveSchedule(QWidget* parent, const std::optional<std::string>& initialTitle,
                            std::function<void(std::string)> onSave) {
     auto* dialog = new MaterialDialog(parent, QStringLiteral("saveScheduleDialog"),
                                       QObject::tr("Save schedule"));
@@ -74,7 +74,7 @@ Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTi
 }
 
 Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
-                           Pending<std::vector<std::string>> scheduleNames) {
+                           const Pending<std::vector<std::string>>& scheduleNames) {
     auto* dialog = new MaterialDialog(parent, QStringLiteral("loadScheduleDialog"),
                                       QObject::tr("Load schedule"));
     auto* pages = new QStackedWidget(dialog);
