@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the same tests under AddressSanitizer,
-# UndefinedBehaviorSanitizer and LeakSanitizer, the Windows host cross-built and run under Wine,
+# Builds and runs every test: the normal build, clang-tidy over its sources, the same tests under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, the Windows host cross-built and run under Wine,
 # and the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +20,16 @@ step "Build and test"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs" || status=1
+
+step "clang-tidy"
+# Our own sources in the default build's compile database, with the checks in .clang-tidy; the
+# moc's generated files and the libraries' headers are left out. Only the findings are shown.
+if ! run-clang-tidy -p build/default -j "$jobs" -quiet \
+    "^$PWD/(app|benchmarks|engine|host|plugins|tests|tools)/" >build/clang-tidy.log 2>&1; then
+    grep -v -e '^clang-tidy' -e ' warnings\? generated\.$' build/clang-tidy.log || true
+    echo "Every finding is an error: fix it, or turn its check off in .clang-tidy with the reason"
+    status=1
+fi
 
 step "Build and test with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
 cmake --preset asan >/dev/null
