@@ -135,6 +135,8 @@ class IntentButton final : public QPushButton {
     Q_OBJECT
 public:
     template <class Intent>
+    // clang-tidy misreads this delegating constructor as one that leaves the fields unset.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-member-init)
     IntentButton(Intent intent, QWidget* parent)
         : IntentButton(
               typeid(Intent), [intent](const ActionScope& scope) { scope.invoke(intent); },

@@ -253,8 +253,9 @@ void makeObject(Json::object_t& members, std::vector<std::pair<std::string, Json
     constexpr std::size_t scanned = 8;
     if (read.size() <= scanned) {
         for (auto& [key, value] : read) {
-            const auto same = std::find_if(list.begin(), list.end(),
-                                           [&](const auto& member) { return member.first == key; });
+            const auto same =
+                std::find_if(list.begin(), list.end(),
+                             [&name = key](const auto& member) { return member.first == name; });
             if (same == list.end()) {
                 list.emplace_back(std::move(key), std::move(value));
             } else {
@@ -266,12 +267,12 @@ void makeObject(Json::object_t& members, std::vector<std::pair<std::string, Json
     // The keys in `read` stay where they are while `firstOf` points into them.
     std::unordered_map<std::string_view, std::size_t> firstOf;
     firstOf.reserve(read.size());
-    for (std::size_t i = 0; i < read.size(); ++i) {
-        const auto [first, added] = firstOf.try_emplace(read[i].first, list.size());
+    for (auto& [key, value] : read) {
+        const auto [first, added] = firstOf.try_emplace(key, list.size());
         if (added) {
-            list.emplace_back(read[i].first, std::move(read[i].second));
+            list.emplace_back(key, std::move(value));
         } else {
-            list[first->second].second = std::move(read[i].second);
+            list[first->second].second = std::move(value);
         }
     }
 }

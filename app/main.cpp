@@ -352,8 +352,10 @@ void MyHomePage::toggleSize() {
     _compact = !_compact;
     _layOut();
     const QSize size = _compact ? compactSize : normalSize;
-    _windowService.setSize(size.width(), size.height());
-    _windowService.setAlwaysOnTop(_compact);
+    // A window manager that refuses the size or the stacking leaves the window as it was, and
+    // both layouts work at either size: there is nothing to tell the user.
+    ignoreResult(_windowService.setSize(size.width(), size.height()));
+    ignoreResult(_windowService.setAlwaysOnTop(_compact));
     // The timer view that held the keyboard may have gone with the layout: the keys stay on the
     // page, so that Space and Enter drive the schedule at once.
     const QWidget* focus = QApplication::focusWidget();
@@ -501,16 +503,18 @@ void MyHomePage::_openMenu(bool fromKeyboard) {
 }
 
 void MyHomePage::_newSchedule() {
-    performIfConfirmed(this, "Create new schedule?", [this] {
+    // The confirmed action does the work; its completion is of use only to tests.
+    ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
         _announcements->check();
         _redraw();
-    });
+    }));
 }
 
 void MyHomePage::_loadSchedule() {
     Pending<std::vector<std::string>> names = _repo.getScheduleNames();
-    loadSchedule(
+    // The dialog hands its choice to the callback; its completion is of use only to tests.
+    ignoreResult(loadSchedule(
         this,
         [this](std::string title) {
             _repo.loadSchedule(std::move(title))
@@ -528,7 +532,7 @@ void MyHomePage::_loadSchedule() {
                     _redraw();
                 });
         },
-        names);
+        names));
 }
 
 void MyHomePage::_saveSchedule() {
@@ -536,14 +540,15 @@ void MyHomePage::_saveSchedule() {
     if (!_schedule->title().empty()) {
         proposed = _schedule->title();
     }
-    saveSchedule(this, proposed, [this](std::string title) {
+    // The dialog hands its title to the callback; its completion is of use only to tests.
+    ignoreResult(saveSchedule(this, proposed, [this](std::string title) {
         _schedule->setTitle(std::move(title));
         _repo.saveSchedule(*_schedule).then(this, [this](const Result<bool>& saved) {
             if (!saved.ok()) {
                 showFailure(this, tr("Not saved"), saved.error().message);
             }
         });
-    });
+    }));
 }
 
 void MyHomePage::_showAbout() {
@@ -568,10 +573,11 @@ void MyHomePage::_showAbout() {
 
 void MyHomePage::_resetTimers() {
     // Nothing is redrawn for it: the timer view shows the effect at its next refresh.
-    performIfConfirmed(this, "Reset current schedule?", [this] {
+    // The confirmed action does the work; its completion is of use only to tests.
+    ignoreResult(performIfConfirmed(this, "Reset current schedule?", [this] {
         _schedule->reset();
         _announcements->check();
-    });
+    }));
 }
 
 void MyHomePage::_addTimer() {

@@ -15,7 +15,7 @@
 // The result of an asynchronous operation. It completes later on the Qt event loop of the GUI
 // thread with a value or an error, never inside the call that started the operation; callbacks
 // given to `then` run on the event loop too, even when the result was already there.
-template <typename T> class Pending {
+template <typename T> class [[nodiscard]] Pending {
 public:
     using Callback = std::function<void(const Result<T>&)>;
 
@@ -55,7 +55,7 @@ private:
     struct Waiter {
         QPointer<QObject> context;
         // Whether a context was given: one that is gone by now must not count as none.
-        bool hadContext;
+        bool hadContext = false;
         Callback callback;
     };
     struct State {
@@ -63,8 +63,8 @@ private:
         std::vector<Waiter> waiters;
     };
 
-    static void post(std::shared_ptr<State> state, QPointer<QObject> context, bool hadContext,
-                     Callback callback) {
+    static void post(std::shared_ptr<State> state, const QPointer<QObject>& context,
+                     bool hadContext, Callback callback) {
         if (hadContext && context.isNull()) {
             return;
         }

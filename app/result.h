@@ -10,7 +10,7 @@ struct Error {
     std::string message;
 };
 
-template <typename T> class Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value)
         : _state(std::move(value)) {}
@@ -31,3 +31,7 @@ private:
 
 // A result that carries no value on success.
 struct Done {};
+
+// Drops a result the caller has no use for. Results must not be dropped by accident, so every
+// call site that lets one go says so with this and why.
+template <typename T> void ignoreResult(T&& /*result*/) {}

@@ -16,7 +16,8 @@
 namespace {
 
 QColor rgb(unsigned value) {
-    return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return QColor::fromRgb(static_cast<int>((value >> 16) & 0xFF),
+                           static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
 }
 
 // The colour of `layer` laid over `base` at `opacity`: a Material state layer, flattened.

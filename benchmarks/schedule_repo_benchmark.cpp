@@ -88,7 +88,8 @@ std::string readAll(const std::string& path) {
     std::string bytes;
     std::FILE* in = std::fopen(path.c_str(), "rb");
     char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;) {
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
         bytes.append(buffer, got);
     }
     std::fclose(in);

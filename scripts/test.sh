@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows host cross-built and run under Wine, and the format check.
+# Builds and runs every test: the normal build, clang-tidy over its sources, the same tests under
+# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, the Windows host cross-built and run under Wine,
+# and the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,11 +21,22 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs" || status=1
 
-step "Build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
+step "clang-tidy"
+# Our own sources in the default build's compile database, with the checks in .clang-tidy; the
+# moc's generated files and the libraries' headers are left out. Only the findings are shown.
+if ! run-clang-tidy -p build/default -j "$jobs" -quiet \
+    "^$PWD/(app|benchmarks|engine|host|plugins|tests|tools)/" >build/clang-tidy.log 2>&1; then
+    grep -v -e '^clang-tidy' -e ' warnings\? generated\.$' build/clang-tidy.log || true
+    echo "Every finding is an error: fix it, or turn its check off in .clang-tidy with the reason"
+    status=1
+fi
+
+step "Build and test with AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --preset asan -j "$jobs" -LE no-sanitizer || status=1
+# The preset sets the sanitizers' options, leak checking with tests/lsan.supp included; the
+# processes a test starts inherit them.
+ctest --preset asan -j "$jobs" -LE no-sanitizer || status=1
 
 if [ -x scripts/test-win64.sh ]; then
     step "Windows host under Wine"

@@ -100,7 +100,7 @@ void showNames(const LoadContent& content, const Result<std::vector<std::string>
 
 } // namespace
 
-Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
+Pending<Done> saveSchedule(QWidget* parent, const std::optional<std::string>& initialTitle,
                            std::function<void(std::string)> onSave) {
     auto* dialog = new MaterialDialog(parent, QStringLiteral("saveScheduleDialog"),
                                       QObject::tr("Save schedule"));
@@ -151,7 +151,7 @@ Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTi
 }
 
 Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
-                           Pending<std::vector<std::string>> scheduleNames) {
+                           const Pending<std::vector<std::string>>& scheduleNames) {
     auto* dialog = new MaterialDialog(parent, QStringLiteral("loadScheduleDialog"),
                                       QObject::tr("Load schedule"));
     const LoadContent content = makeLoadContent(dialog);

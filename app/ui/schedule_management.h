@@ -15,7 +15,7 @@ class QWidget;
 // "Cancel" and "Save". After "Save" (or Enter), `onSave` gets the field's text as it stands: not
 // trimmed, and empty when the field is empty. The result completes once the dialog has closed and
 // `onSave`, when due, has run; any other way of closing it saves nothing.
-Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTitle,
+Pending<Done> saveSchedule(QWidget* parent, const std::optional<std::string>& initialTitle,
                            std::function<void(std::string)> onSave);
 
 // Offers the titles of `scheduleNames` in the dialog "Load schedule": a progress indicator while
@@ -24,4 +24,4 @@ Pending<Done> saveSchedule(QWidget* parent, std::optional<std::string> initialTi
 // and calls `onLoad` with its title. The result completes once the dialog has closed and
 // `onLoad`, when due, has run.
 Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
-                           Pending<std::vector<std::string>> scheduleNames);
+                           const Pending<std::vector<std::string>>& scheduleNames);

@@ -250,15 +250,17 @@ void ScheduleView::_remove(int row) {
         return;
     }
     const QPointer<ScheduleView> self(this);
-    performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?", [self, segment, row] {
-        if (!self) {
-            return;
-        }
-        const int at = self->_model->rowOf(segment, row);
-        if (at >= 0) {
-            self->_model->remove(at);
-        }
-    });
+    // The confirmed action does the work; its completion is of use only to tests.
+    ignoreResult(
+        performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?", [self, segment, row] {
+            if (!self) {
+                return;
+            }
+            const int at = self->_model->rowOf(segment, row);
+            if (at >= 0) {
+                self->_model->remove(at);
+            }
+        }));
 }
 
 void ScheduleView::keyPressEvent(QKeyEvent* event) {

@@ -479,7 +479,8 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
                 }
                 std::raise(SIGKILL);
             });
-            await(repo.saveSchedule(large));
+            // Killed before the result comes.
+            ignoreResult(await(repo.saveSchedule(large)));
             std::_Exit(4);
         },
         testing::KilledBySignal(SIGKILL), "");
@@ -502,7 +503,8 @@ TEST(ScheduleRepoChild, DISABLED_SavesIntoTheFolderItIsGiven) {
     ScheduleRepo child([folder] { return Result<QString>(folder); });
     Schedule schedule;
     schedule.setTitle("Killed");
-    await(child.saveSchedule(schedule));
+    // Killed before the result comes.
+    ignoreResult(await(child.saveSchedule(schedule)));
 }
 
 TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind) {

@@ -179,7 +179,8 @@ TEST(SchedulesFileTest, ReadsEveryFileAsTheMapWouldSayWhateverItsShape) {
         R"({"schedules": [{"title": "A"}, 5]})",
     };
     for (const std::string_view text : texts) {
-        readSchedules(text);
+        // The helper compares the two readings itself.
+        ignoreResult(readSchedules(text));
     }
 }
 

@@ -231,16 +231,18 @@ protected:
 
     // Puts a portal on the bus under the portal's well-known name. It answers from a thread of
     // its own, as a portal in another process would, while the theme waits for it.
+    // The object is registered before it moves: exporting its signals gives it a child, which
+    // can only be made in its own thread, and which then moves with it.
     template <class Portal> Portal* startPortal(std::unique_ptr<Portal> portal) {
         Portal* raw = portal.get();
-        _portalThread.start();
-        raw->moveToThread(&_portalThread);
         _portal = std::move(portal);
         _portalBus = _bus.connect(QStringLiteral("portal"));
         EXPECT_TRUE(_portalBus->isConnected());
         EXPECT_TRUE(_portalBus->registerObject(
             QStringLiteral("/org/freedesktop/portal/desktop"), raw,
             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        _portalThread.start();
+        raw->moveToThread(&_portalThread);
         EXPECT_TRUE(_portalBus->registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
         return raw;
     }

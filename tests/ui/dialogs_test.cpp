@@ -168,7 +168,8 @@ void DialogsTest::saveReturnsTheTextAsTyped() {
 }
 
 void DialogsTest::saveDialogLayout() {
-    saveSchedule(_page.get(), std::nullopt, [](std::string) {});
+    // Only the dialog's layout is looked at.
+    ignoreResult(saveSchedule(_page.get(), std::nullopt, [](std::string) {}));
     QDialog* dialog = openDialog(_page.get(), "saveScheduleDialog");
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
@@ -249,9 +250,10 @@ void DialogsTest::loadOfNoTitlesShowsOnlyCancel() {
 
 void DialogsTest::loadWithDuplicateTitles() {
     std::vector<std::string> loaded;
-    loadSchedule(
+    // What was chosen shows in `loaded`.
+    ignoreResult(loadSchedule(
         _page.get(), [&](std::string title) { loaded.push_back(std::move(title)); },
-        Pending<std::vector<std::string>>::ready(std::vector<std::string>{"Same", "Same"}));
+        Pending<std::vector<std::string>>::ready(std::vector<std::string>{"Same", "Same"})));
     QDialog* dialog = openDialog(_page.get(), "loadScheduleDialog");
     auto* list = dialog->findChild<QListWidget*>("scheduleList");
     QTRY_COMPARE(list->count(), 2);
@@ -265,9 +267,10 @@ void DialogsTest::loadWithDuplicateTitles() {
 
 void DialogsTest::loadListStartsOnTheFirstTitle() {
     std::vector<std::string> loaded;
-    loadSchedule(
+    // What was chosen shows in `loaded`.
+    ignoreResult(loadSchedule(
         _page.get(), [&](std::string title) { loaded.push_back(std::move(title)); },
-        Pending<std::vector<std::string>>::ready(std::vector<std::string>{"Week", "Day", "Year"}));
+        Pending<std::vector<std::string>>::ready(std::vector<std::string>{"Week", "Day", "Year"})));
     QDialog* dialog = openDialog(_page.get(), "loadScheduleDialog");
     auto* list = dialog->findChild<QListWidget*>("scheduleList");
     QTRY_COMPARE(list->count(), 3);
@@ -340,7 +343,8 @@ void DialogsTest::dialogGoneWithItsPageCompletesWithoutAnswer() {
 
 void DialogsTest::answerGivenJustBeforeThePageGoesIsNotActedOn() {
     bool acted = false;
-    performIfConfirmed(_page.get(), "Reset current schedule?", [&] { acted = true; });
+    // Whether it acted shows in `acted`.
+    ignoreResult(performIfConfirmed(_page.get(), "Reset current schedule?", [&] { acted = true; }));
     QPointer<QDialog> dialog = openDialog(_page.get(), "confirmDialog");
     QVERIFY(dialog != nullptr);
     QTest::mouseClick(dialog->findChild<QPushButton*>("yesButton"), Qt::LeftButton);
