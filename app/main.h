@@ -137,24 +137,24 @@ private:
     TabSelector* _tabs;
 
     QStackedWidget* _layouts;
-    QWidget* _normal;
-    QWidget* _compactPage;
-    QLabel* _title;
-    QPushButton* _menuButton;
+    QWidget* _normal = nullptr;
+    QWidget* _compactPage = nullptr;
+    QLabel* _title = nullptr;
+    QPushButton* _menuButton = nullptr;
     QList<QAction*> _menuCommands;
-    QTabBar* _tabBar;
-    QStackedWidget* _body;
-    CircularProgress* _spinner;
-    QLabel* _error;
-    SlidingPages* _pages;
-    QPushButton* _addButton;
+    QTabBar* _tabBar = nullptr;
+    QStackedWidget* _body = nullptr;
+    CircularProgress* _spinner = nullptr;
+    QLabel* _error = nullptr;
+    SlidingPages* _pages = nullptr;
+    QPushButton* _addButton = nullptr;
     QPointer<ScheduleView> _scheduleView;
     QPointer<SummaryView> _summaryView;
     QPointer<TimerView> _timerView;
     QPointer<TimerView> _compactTimer;
-    TimerKeyBindings* _keys;
-    Announcer* _announcer;
-    ScheduleAnnouncer* _announcements;
+    TimerKeyBindings* _keys = nullptr;
+    Announcer* _announcer = nullptr;
+    ScheduleAnnouncer* _announcements = nullptr;
 };
 
 // The root of the user interface: the light and dark themes, following the operating system's

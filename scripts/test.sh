@@ -22,10 +22,15 @@ cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs" || status=1
 
 step "clang-tidy"
-# Our own sources in the default build's compile database, with the checks in .clang-tidy; the
-# moc's generated files and the libraries' headers are left out. Only the findings are shown.
+# The program's own sources in the default build's compile database, with the checks in
+# .clang-tidy; the moc's generated files and the libraries' headers are left out. Each file costs
+# about 20 s of processor time (mostly Qt's headers), so the tests, benchmarks and tools, twice as
+# many files again, are checked on demand: VANTREL_TIDY_ALL=1 scripts/test.sh. Only the findings
+# are shown.
+tidy_folders="app|engine|host|plugins"
+[ "${VANTREL_TIDY_ALL:-0}" = 1 ] && tidy_folders="$tidy_folders|tests|benchmarks|tools"
 if ! run-clang-tidy -p build/default -j "$jobs" -quiet \
-    "^$PWD/(app|benchmarks|engine|host|plugins|tests|tools)/" >build/clang-tidy.log 2>&1; then
+    "^$PWD/($tidy_folders)/" >build/clang-tidy.log 2>&1; then
     grep -v -e '^clang-tidy' -e ' warnings\? generated\.$' build/clang-tidy.log || true
     echo "Every finding is an error: fix it, or turn its check off in .clang-tidy with the reason"
     status=1

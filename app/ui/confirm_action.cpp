@@ -11,7 +11,7 @@
 #include "theme.h"
 #include "ui/material_dialog.h"
 
-Pending<Done> performIfConfirmed(QWidget* parent, std::string question,
+Pending<Done> performIfConfirmed(QWidget* parent, const std::string& question,
                                  std::function<void()> action) {
     auto* dialog =
         new MaterialDialog(parent, QStringLiteral("confirmDialog"), QObject::tr("Confirm"));

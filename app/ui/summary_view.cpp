@@ -85,7 +85,7 @@ private:
             } else {
                 read.elapsed = QString::fromStdString(minutesSeconds(Duration{0}));
             }
-            found = _read.insert(row, std::move(read));
+            found = _read.insert(row, read);
         }
         return *found;
     }

@@ -26,8 +26,8 @@ std::optional<std::int64_t> readInteger(const QLineEdit* edit) {
 
 } // namespace
 
-TimerEdit::TimerEdit(TimerPtr timer, std::function<void(TimerPtr)> onSubmit, const Clock& clock,
-                     QWidget* parent)
+TimerEdit::TimerEdit(const TimerPtr& timer, std::function<void(TimerPtr)> onSubmit,
+                     const Clock& clock, QWidget* parent)
     : QWidget(parent)
     , _onSubmit(std::move(onSubmit))
     , _clock(&clock)
@@ -158,9 +158,9 @@ void TimerEdit::_submit() {
     }
 }
 
-BottomSheet* showTimerEditSheet(QWidget* page, TimerPtr timer,
+BottomSheet* showTimerEditSheet(QWidget* page, const TimerPtr& timer,
                                 std::function<void(TimerPtr)> onSubmit, const Clock& clock) {
-    auto* edit = new TimerEdit(std::move(timer), std::move(onSubmit), clock);
+    auto* edit = new TimerEdit(timer, std::move(onSubmit), clock);
     BottomSheet* sheet = BottomSheet::open(page, edit);
     edit->focusName();
     return sheet;

@@ -28,7 +28,7 @@ class TimerEdit final : public QWidget {
 public:
     // `timer`, when given, fills the fields and is read only here. `clock` drives the new
     // segment's stopwatch and must outlive it.
-    TimerEdit(TimerPtr timer, std::function<void(TimerPtr)> onSubmit,
+    TimerEdit(const TimerPtr& timer, std::function<void(TimerPtr)> onSubmit,
               const Clock& clock = steadyClock(), QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TimerEdit)
 
@@ -66,6 +66,6 @@ private:
 // Opens a TimerEdit for `timer` (null: a new segment) in a bottom sheet over `page`'s window with
 // the focus in "Timer name". `onSubmit` runs only for a valid press; dismissing the sheet runs
 // nothing.
-BottomSheet* showTimerEditSheet(QWidget* page, TimerPtr timer,
+BottomSheet* showTimerEditSheet(QWidget* page, const TimerPtr& timer,
                                 std::function<void(TimerPtr)> onSubmit,
                                 const Clock& clock = steadyClock());

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -66,9 +67,7 @@ std::vector<Step> discoverSteps(const QString& program) {
     return steps;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SECONDS PROGRAM\n", argv[0]);
@@ -126,4 +125,15 @@ int main(int argc, char** argv) {
                 used, elapsed, 100.0 * used / elapsed,
                 counting ? "" : "  (WARNING: the window did not change: is the schedule running?)");
     return counting ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
 }

@@ -90,10 +90,8 @@ bool QtWindow::Show() {
 
 void QtWindow::Destroy() {
     OnDestroying();
-    if (_window != nullptr) {
-        // The frame's destructor reports back through WindowDestroyed.
-        delete _window;
-    }
+    // The frame's destructor reports back through WindowDestroyed.
+    delete _window;
 }
 
 void QtWindow::WindowDestroyed() {

@@ -65,7 +65,7 @@ TimerPtr segment(std::string name, std::int64_t minutes, std::int64_t seconds) {
     return std::make_shared<Timer>(std::move(name), minutes, seconds);
 }
 
-Schedule schedule(std::string title, std::vector<TimerPtr> timers) {
+Schedule schedule(std::string title, const std::vector<TimerPtr>& timers) {
     Schedule result;
     result.setTitle(std::move(title));
     result.replaceAll(timers);

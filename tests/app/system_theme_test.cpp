@@ -52,6 +52,8 @@ public Q_SLOTS:
     }
 
 Q_SIGNALS:
+    // moc writes this signal's definition, with parameter names of its own.
+    // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
 
 private:

@@ -87,11 +87,11 @@ public:
     ~Accessibility();
 
     bool ready() const { return _application.has_value(); }
-    // The first control shown on screen with `name` (and `role`, e.g. "push button", "text",
-    // "page tab", "menu item", "dialog", when given), in a depth-first walk.
-    std::optional<Node> find(const QString& name, const QString& role = {});
+    // The first control shown on screen named `wanted` (and of `wantedRole`, e.g. "push button",
+    // "text", "page tab", "menu item", "dialog", when given), in a depth-first walk.
+    std::optional<Node> find(const QString& wanted, const QString& wantedRole = {});
     // Waits until `find` succeeds.
-    std::optional<Node> waitFor(const QString& name, const QString& role = {},
+    std::optional<Node> waitFor(const QString& wanted, const QString& wantedRole = {},
                                 int milliseconds = 30000);
     // The first control shown on screen for which `wanted` holds, in a depth-first walk.
     std::optional<Node> findIf(const std::function<bool(const Node&)>& wanted);

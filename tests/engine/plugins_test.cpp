@@ -120,7 +120,7 @@ TEST_F(PlugIns, ScreenInformationListsTheScreens) {
         QJsonDocument::fromJson(QByteArray::fromStdString(answer.text)).array();
     ASSERT_FALSE(screens.isEmpty()) << answer.text;
     int primaries = 0;
-    for (const QJsonValue& screen : screens) {
+    for (const auto& screen : screens) {
         const QJsonObject object = screen.toObject();
         EXPECT_GT(object.value(QStringLiteral("width")).toInt(), 0);
         EXPECT_GT(object.value(QStringLiteral("height")).toInt(), 0);

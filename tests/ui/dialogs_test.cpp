@@ -169,7 +169,7 @@ void DialogsTest::saveReturnsTheTextAsTyped() {
 
 void DialogsTest::saveDialogLayout() {
     // Only the dialog's layout is looked at.
-    ignoreResult(saveSchedule(_page.get(), std::nullopt, [](std::string) {}));
+    ignoreResult(saveSchedule(_page.get(), std::nullopt, [](const std::string&) {}));
     QDialog* dialog = openDialog(_page.get(), "saveScheduleDialog");
     QVERIFY(dialog->isModal());
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
@@ -235,7 +235,7 @@ void DialogsTest::loadShowsTheError() {
 
 void DialogsTest::loadOfNoTitlesShowsOnlyCancel() {
     Pending<Done> done = loadSchedule(
-        _page.get(), [](std::string) { QFAIL("nothing to load"); },
+        _page.get(), [](const std::string&) { QFAIL("nothing to load"); },
         Pending<std::vector<std::string>>::ready(std::vector<std::string>{}));
     QDialog* dialog = openDialog(_page.get(), "loadScheduleDialog");
     auto* list = dialog->findChild<QListWidget*>("scheduleList");
@@ -288,7 +288,7 @@ void DialogsTest::loadCancelledLoadsNothing() {
         bool loaded = false;
         Pending<std::vector<std::string>> names;
         Pending<Done> done = loadSchedule(
-            _page.get(), [&](std::string) { loaded = true; }, names);
+            _page.get(), [&](const std::string&) { loaded = true; }, names);
         QDialog* dialog = openDialog(_page.get(), "loadScheduleDialog");
         end(dialog, ending, "", "cancelButton");
         QTRY_VERIFY(done.isFinished());

@@ -25,8 +25,8 @@ class Fixture {
 public:
     explicit Fixture(TimerPtr timer = nullptr) {
         page.resize(400, 720);
-        for (auto keys : {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::Key_Return),
-                          QKeySequence(Qt::Key_Space)}) {
+        for (const auto& keys : {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::Key_Return),
+                                 QKeySequence(Qt::Key_Space)}) {
             auto* shortcut = new QShortcut(keys, &page);
             shortcut->setContext(Qt::WidgetWithChildrenShortcut);
             QObject::connect(shortcut, &QShortcut::activated, &page, [this] { ++shortcuts; });

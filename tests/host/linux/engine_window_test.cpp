@@ -132,9 +132,9 @@ TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
 
     std::vector<std::string> order;
     QPointer<QWidget> view = viewIn(frame);
-    QObject::connect(view, &QObject::destroyed, [&] { order.push_back("view destroyed"); });
+    QObject::connect(view, &QObject::destroyed, [&] { order.emplace_back("view destroyed"); });
     const QMetaObject::Connection quitting = QObject::connect(
-        qApp, &QCoreApplication::aboutToQuit, [&] { order.push_back("loop ends"); });
+        qApp, &QCoreApplication::aboutToQuit, [&] { order.emplace_back("loop ends"); });
     QTimer::singleShot(0, frame, [frame] { frame->close(); });
     QTimer guard;
     guard.setSingleShot(true);
