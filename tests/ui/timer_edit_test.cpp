@@ -23,7 +23,7 @@ const QString invalid = QStringLiteral("Invalid value");
 // A page in a window with the home page's three shortcuts, and the editor opened over it.
 class Fixture {
 public:
-    explicit Fixture(TimerPtr timer = nullptr) {
+    explicit Fixture(const TimerPtr& timer = nullptr) {
         page.resize(400, 720);
         for (const auto& keys : {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::Key_Return),
                                  QKeySequence(Qt::Key_Space)}) {
@@ -35,8 +35,7 @@ public:
         page.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&page));
         sheet = showTimerEditSheet(
-            &page, std::move(timer), [this](TimerPtr t) { submitted.push_back(std::move(t)); },
-            clock);
+            &page, timer, [this](TimerPtr t) { submitted.push_back(std::move(t)); }, clock);
         edit = qobject_cast<TimerEdit*>(sheet->content());
         QVERIFY(edit != nullptr);
     }
