@@ -78,20 +78,24 @@ TEST(EngineWindow, TheViewFillsTheClientAreaAndTheApplicationHasTheFocus) {
     ASSERT_TRUE(waitUntil([&] { return root->hasFocus(); })) << "keys reach the application";
 }
 
+// Counts the font changes that reach the object it filters.
+struct FontChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        count += event->type() == QEvent::FontChange ? 1 : 0;
+        return false;
+    }
+};
+
 TEST(EngineWindow, AFontChangeMakesTheApplicationMeasureItsTextAgain) {
     TestApp::get().reset();
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
     ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
-    QWidget* root = window.GetHandle()->findChild<QWidget*>(QStringLiteral("testRoot"));
-    struct FontChanges : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == QEvent::FontChange ? 1 : 0;
-            return false;
-        }
-    } changes;
-    root->installEventFilter(&changes);
+    FontChanges changes;
+    window.GetHandle()
+        ->findChild<QWidget*>(QStringLiteral("testRoot"))
+        ->installEventFilter(&changes);
     QEvent fontsChanged(QEvent::ApplicationFontChange);
     QApplication::sendEvent(window.GetHandle(), &fontsChanged);
     EXPECT_EQ(changes.count, 1);
@@ -102,15 +106,10 @@ TEST(EngineWindow, ANewApplicationFontReachesTheApplicationOnce) {
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
     ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
-    QWidget* root = window.GetHandle()->findChild<QWidget*>(QStringLiteral("testRoot"));
-    struct FontChanges : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == QEvent::FontChange ? 1 : 0;
-            return false;
-        }
-    } changes;
-    root->installEventFilter(&changes);
+    FontChanges changes;
+    window.GetHandle()
+        ->findChild<QWidget*>(QStringLiteral("testRoot"))
+        ->installEventFilter(&changes);
     const QFont before = QApplication::font();
     QFont larger = before;
     larger.setPixelSize(before.pixelSize() > 0 ? before.pixelSize() + 3 : 19);
