@@ -48,7 +48,7 @@ Ring ringFor(const QWidget* widget) {
     return Ring::None;
 }
 
-// The corner radius of the control's own shape, as the style sheet draws it: buttons are pills
+// The corner radius of the control's own shape, as MaterialStyle draws it: buttons are pills
 // (an icon button, as wide as high, a circle), the add button a square rounded by 16 px, text
 // fields and the rest rectangles rounded by 4 px.
 qreal cornerRadius(const QWidget* widget) {

@@ -16,7 +16,8 @@ class QStyleOptionViewItem;
 //
 // The ring shows once the keyboard is in use and hides at the next mouse press, as desktops do:
 // a user who clicks sees no ring, a user who presses a key sees where the keyboard is.
-class FocusRingStyle final : public QProxyStyle {
+// MaterialStyle builds the rest of the application's look on it.
+class FocusRingStyle : public QProxyStyle {
     Q_OBJECT
 public:
     // Takes ownership of `base`, as QProxyStyle does.

@@ -74,9 +74,9 @@ struct TextTheme {
     static std::span<const Style> styles();
 };
 
-// A complete theme: the scheme, a palette and the style sheet every screen draws from. Screens
-// hold no colours of their own; they mark widgets with dynamic properties that the style sheet
-// styles (set them with setStyleProperty below, which repolishes the widget):
+// A complete theme: the scheme, the type scale and the palette every screen draws from. Screens
+// hold no colours of their own; they mark widgets with dynamic properties that the application's
+// style (MaterialStyle) reads (set them with setStyleProperty below, which restyles the widget):
 //   textStyle: "displayLarge" ... "labelSmall" (the type scale)
 //   tone: "error" (text in the error colour), "variant" (onSurfaceVariant, for secondary text),
 //         "primary" (text in the primary colour)
@@ -94,8 +94,10 @@ struct Theme {
     ColorScheme colors;
     TextTheme text;
     QPalette palette;
-    QString styleSheet;
 };
+
+// The colour of `layer` laid over `base` at `opacity`: a Material state layer, flattened.
+QColor layeredColor(const QColor& base, const QColor& layer, double opacity);
 
 class MaterialTheme final {
 public:
@@ -111,14 +113,14 @@ private:
     TextTheme _textTheme;
 };
 
-// Installs the theme in the running application: the Fusion style (the one style that draws
-// the palette and style sheet alike on every platform) with the focus ring over it, the palette,
-// the body font and the style sheet. Every widget, open or created later, follows it.
+// Installs the theme in the running application: MaterialStyle over Fusion (the one style that
+// draws alike on every platform), the palette and the body font. Every widget, open or created
+// later, follows it.
 void applyTheme(const Theme& theme);
 
 // Sets a styling property (textStyle, tone, surface, buttonStyle, level, error, fieldStyle) on a
-// widget and, when its value changed, lets the style sheet style the widget again. A widget
-// given a surface also draws its style-sheet background.
+// widget and, when its value changed, lets the style style the widget again. A widget given a
+// surface also draws that surface behind its children.
 void setStyleProperty(QWidget* widget, const char* name, const QVariant& value);
 
 // Keeps the application in the light or the dark theme and animates a change between them over

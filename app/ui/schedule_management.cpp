@@ -60,7 +60,8 @@ QListWidget* addTitlesPage(QStackedWidget* pages) {
     titles->setFrameShape(QFrame::NoFrame);
     titles->setUniformItemSizes(true);
     titles->setSelectionMode(QAbstractItemView::SingleSelection);
-    titles->setStyleSheet(QStringLiteral("QListWidget { background-color: transparent; }"));
+    // The rows stand on the dialog's own surface.
+    titles->viewport()->setAutoFillBackground(false);
     pages->insertWidget(Titles, titles);
     return titles;
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "icons.h"
+#include "material_style.h"
 
 namespace {
 
@@ -203,7 +204,6 @@ TEST_P(InstalledTheme, PageTextAndAppBarTakeTheirRoles) {
     EXPECT_EQ(image.pixelColor(appBar->geometry().center()), QColor::fromRgb(c.appBar));
     EXPECT_EQ(body->palette().color(body->foregroundRole()), QColor::fromRgb(c.text));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgb(c.page));
-    EXPECT_FALSE(_theme.styleSheet.contains(QLatin1Char('@'))) << "a colour token left unfilled";
 }
 
 TEST_P(InstalledTheme, EveryTextStyleDrawsInTheBodyTextColour) {
@@ -342,7 +342,8 @@ TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {
     switcher.finishAnimation();
     EXPECT_FALSE(switcher.isAnimating());
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), ColorScheme::light().surface);
-    EXPECT_EQ(qApp->styleSheet(), switcher.current().styleSheet);
+    ASSERT_NE(MaterialStyle::ofApplication(), nullptr);
+    EXPECT_EQ(MaterialStyle::ofApplication()->colors().primary, ColorScheme::light().primary);
     ASSERT_EQ(applied.count(), 1);
     EXPECT_EQ(applied.takeFirst().at(0).toBool(), false);
 

@@ -1,8 +1,10 @@
+#include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -38,6 +40,35 @@ QImage renderAppIcon(int side) {
     return image;
 }
 
+// Writes every widget under `root`, in tree order, with its class, name, geometry in the root's
+// coordinates, size hint, font and visibility: the page's layout as text, so that two builds can
+// be compared line by line where their pictures differ.
+bool writeLayout(const QWidget* root, const QString& pngFile) {
+    QFile file(pngFile.chopped(4) + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    }
+    QTextStream out(&file);
+    const std::function<void(const QWidget*, int)> write = [&](const QWidget* widget, int depth) {
+        const QRect box(widget->mapTo(root, QPoint(0, 0)), widget->size());
+        const QSize hint = widget->sizeHint();
+        out << QString(depth * 2, QLatin1Char(' ')) << widget->metaObject()->className() << ' '
+            << widget->objectName() << " @" << box.x() << ',' << box.y() << ' ' << box.width()
+            << 'x' << box.height() << " hint " << hint.width() << 'x' << hint.height() << " min "
+            << widget->minimumWidth() << 'x' << widget->minimumHeight() << " font "
+            << widget->font().family() << ' ' << widget->font().pixelSize() << "px "
+            << widget->font().weight() << (widget->isVisible() ? "" : " hidden") << '\n';
+        for (const QObject* child : widget->children()) {
+            if (const auto* childWidget = qobject_cast<const QWidget*>(child);
+                childWidget != nullptr && !childWidget->isWindow()) {
+                write(childWidget, depth + 1);
+            }
+        }
+    };
+    write(root, 0);
+    return true;
+}
+
 } // namespace
 
 // Renders the registered pages in the light and the dark theme to <out>/<page>-light.png and
@@ -55,8 +86,13 @@ int main(int argc, char** argv) {
         QStringLiteral("app-icon"),
         QStringLiteral("Render the application icon (256 x 256) to <file> and stop."),
         QStringLiteral("file"));
+    const QCommandLineOption layoutOption(
+        QStringLiteral("layout"),
+        QStringLiteral("Also write each page's widgets with their geometry to <page>-<theme>.txt, "
+                       "for comparing two builds' layouts."));
     parser.addOption(outOption);
     parser.addOption(listOption);
+    parser.addOption(layoutOption);
     parser.addOption(iconOption);
     parser.addPositionalArgument(QStringLiteral("pages"),
                                  QStringLiteral("Pages to render (all when none is named)."));
@@ -123,6 +159,10 @@ int main(int argc, char** argv) {
             });
             const QString file = folder.filePath(
                 name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+            if (parser.isSet(layoutOption) && !writeLayout(widget.get(), file)) {
+                err << "Cannot write the layout beside " << file << '\n';
+                status = 1;
+            }
             if (!widget->grab().save(file)) {
                 err << "Cannot write " << file << '\n';
                 status = 1;
