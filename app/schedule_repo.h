@@ -3,7 +3,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -58,6 +60,12 @@ public:
 
 private:
     Result<ScheduleData> _loadSchedules();
+    // Only the default schedule is built; the others are read only far enough to know that the
+    // file is sound.
+    Result<std::optional<Schedule>> _loadDefaultSchedule();
+    // The text of the file decoded by `decode`, or `absent` when there is no file.
+    template <typename T>
+    Result<T> _readFile(T absent, const std::function<Result<T>(std::string_view)>& decode);
     Result<Done> _saveSchedules(const ScheduleData& data);
     Result<QString> _filePath();
 
