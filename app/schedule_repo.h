@@ -20,9 +20,10 @@ class QSaveFile;
 
 // The only code that touches the schedules file, Schedules.json. Every operation reads the whole
 // file afresh into a new ScheduleData, works on that copy and, where it changes something, writes
-// the whole file back; nothing is kept between operations. Operations complete later on the event
-// loop, one at a time in the order they were called, so each one sees the file as the ones before
-// it left it.
+// the whole file back; nothing is kept between operations. The one exception to the copy is
+// loadDefaultSchedule, which runs at start: it checks the whole file as the others do but builds
+// only the schedule it gives. Operations complete later on the event loop, one at a time in the
+// order they were called, so each one sees the file as the ones before it left it.
 //
 // A file that cannot be read is never written: an operation that would change it fails instead,
 // and keeps failing until the file is repaired or removed. Writes replace the file atomically, so
