@@ -168,18 +168,12 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadSchedule(std::string title)
 
 Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadDefaultSchedule() {
     return _enqueue<std::shared_ptr<Schedule>>([this]() -> Result<std::shared_ptr<Schedule>> {
-        Result<ScheduleData> loaded = _loadSchedules();
+        Result<std::optional<Schedule>> loaded = _loadDefaultSchedule();
         if (!loaded) {
             return loaded.error();
         }
-        ScheduleData& data = loaded.value();
-        if (data.defaultTitle) {
-            const auto found = std::find_if(
-                data.schedules.begin(), data.schedules.end(),
-                [&](const Schedule& entry) { return entry.title() == *data.defaultTitle; });
-            if (found != data.schedules.end()) {
-                return std::make_shared<Schedule>(std::move(*found));
-            }
+        if (std::optional<Schedule>& found = loaded.value()) {
+            return std::make_shared<Schedule>(std::move(*found));
         }
         return std::make_shared<Schedule>(*_clock);
     });
@@ -199,14 +193,16 @@ Result<QString> ScheduleRepo::_filePath() {
     return QDir(folder.value()).filePath(fileName);
 }
 
-Result<ScheduleData> ScheduleRepo::_loadSchedules() {
+template <typename T>
+Result<T> ScheduleRepo::_readFile(T absent,
+                                  const std::function<Result<T>(std::string_view)>& decode) {
     Result<QString> path = _filePath();
     if (!path) {
         return path.error();
     }
     if (!QFileInfo::exists(path.value())) {
         // Reading never creates the file.
-        return ScheduleData{};
+        return absent;
     }
     const std::string name = displayPath(path.value());
     QFile input(path.value());
@@ -217,12 +213,22 @@ Result<ScheduleData> ScheduleRepo::_loadSchedules() {
     if (input.error() != QFileDevice::NoError) {
         return Error{name + " cannot be read: " + input.errorString().toStdString()};
     }
-    Result<ScheduleData> data =
-        readSchedulesText(std::string_view(bytes.constData(), std::size_t(bytes.size())), *_clock);
+    Result<T> data = decode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!data) {
         return Error{name + ", " + data.error().message};
     }
     return data;
+}
+
+Result<ScheduleData> ScheduleRepo::_loadSchedules() {
+    return _readFile<ScheduleData>(
+        ScheduleData{}, [this](std::string_view text) { return readSchedulesText(text, *_clock); });
+}
+
+Result<std::optional<Schedule>> ScheduleRepo::_loadDefaultSchedule() {
+    return _readFile<std::optional<Schedule>>(std::nullopt, [this](std::string_view text) {
+        return readDefaultScheduleText(text, *_clock);
+    });
 }
 
 Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {

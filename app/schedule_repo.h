@@ -3,7 +3,9 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QObject>
@@ -18,9 +20,10 @@ class QSaveFile;
 
 // The only code that touches the schedules file, Schedules.json. Every operation reads the whole
 // file afresh into a new ScheduleData, works on that copy and, where it changes something, writes
-// the whole file back; nothing is kept between operations. Operations complete later on the event
-// loop, one at a time in the order they were called, so each one sees the file as the ones before
-// it left it.
+// the whole file back; nothing is kept between operations. The one exception to the copy is
+// loadDefaultSchedule, which runs at start: it checks the whole file as the others do but builds
+// only the schedule it gives. Operations complete later on the event loop, one at a time in the
+// order they were called, so each one sees the file as the ones before it left it.
 //
 // A file that cannot be read is never written: an operation that would change it fails instead,
 // and keeps failing until the file is repaired or removed. Writes replace the file atomically, so
@@ -58,6 +61,12 @@ public:
 
 private:
     Result<ScheduleData> _loadSchedules();
+    // Only the default schedule is built; the others are read only far enough to know that the
+    // file is sound.
+    Result<std::optional<Schedule>> _loadDefaultSchedule();
+    // The text of the file decoded by `decode`, or `absent` when there is no file.
+    template <typename T>
+    Result<T> _readFile(T absent, const std::function<Result<T>(std::string_view)>& decode);
     Result<Done> _saveSchedules(const ScheduleData& data);
     Result<QString> _filePath();
 

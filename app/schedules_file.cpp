@@ -15,15 +15,77 @@ namespace {
 // each once, in any order and any layout, straight into a ScheduleData. Anything else (another
 // member, a key given twice, a value of another kind, a number that is not a 64-bit integer, a
 // syntax error) makes it give up, and the text is then read the general way, which says what is
-// wrong. What it reads is what the general way would read.
+// wrong. What it reads is what the general way would read. For start-up it can also read the
+// default schedule alone, checking the others the same way without building them.
 class DirectReader {
 public:
-    DirectReader(std::string_view text, const Clock& clock)
-        : _json(text)
+    // Reads `text`, which checkJsonEncoding has accepted, from the byte at `from` on.
+    DirectReader(std::string_view text, const Clock& clock, std::size_t from = 0)
+        : _text(text)
+        , _json(text, from)
         , _clock(clock) {}
 
     std::optional<ScheduleData> read() {
         ScheduleData data;
+        std::size_t titleAt = 0;
+        const bool read = file(data.defaultTitle, [&] {
+            return schedule(&data.schedules.emplace_back(_clock), titleAt);
+        });
+        if (!read) {
+            return std::nullopt;
+        }
+        return data;
+    }
+
+    // Reads the file for its default schedule alone: gives up exactly where read() gives up, and
+    // otherwise sets `out` to the first schedule whose title equals the default title, or to none.
+    // Every schedule is checked as read() checks it, but only where it lies is kept; the default
+    // is then read again from there and is the only one built.
+    bool readDefault(std::optional<Schedule>& out) {
+        struct Place {
+            std::size_t start = 0;
+            std::size_t title = 0;
+        };
+        std::optional<std::string> defaultTitle;
+        std::vector<Place> places;
+        const bool read = file(defaultTitle, [&] {
+            Place place;
+            place.start = _json.offset();
+            if (!schedule(nullptr, place.title)) {
+                return false;
+            }
+            places.push_back(place);
+            return true;
+        });
+        if (!read) {
+            return false;
+        }
+        out.reset();
+        if (!defaultTitle) {
+            return true;
+        }
+        for (const Place& place : places) {
+            std::string& title = discarded();
+            if (!JsonReader(_text, place.title).string(title) || title != *defaultTitle) {
+                continue;
+            }
+            std::size_t titleAt = 0;
+            if (!DirectReader(_text, _clock, place.start).schedule(&out.emplace(_clock), titleAt)) {
+                // The same bytes passed the same checks a moment ago, so this does not happen;
+                // were it to, giving up still leads to the right answer by the general way.
+                out.reset();
+                return false;
+            }
+            return true;
+        }
+        return true;
+    }
+
+private:
+    // The top-level object, up to the end of the text: the default title goes to `defaultTitle`,
+    // and `schedule` reads each element of the schedules.
+    template <typename Element>
+    bool file(std::optional<std::string>& defaultTitle, Element schedule) {
         bool sawDefault = false;
         bool sawSchedules = false;
         const bool read = _json.skip('{') && members([&](std::string_view key) {
@@ -32,46 +94,46 @@ public:
                                   if (_json.peek() == 'n') {
                                       return _json.word("null");
                                   }
-                                  return _json.string(data.defaultTitle.emplace());
+                                  return _json.string(defaultTitle.emplace());
                               }
                               if (key == "schedules" && !sawSchedules) {
                                   sawSchedules = true;
-                                  return elements([&] { return schedule(data.schedules); });
+                                  return elements(schedule);
                               }
                               return false;
                           });
-        if (!read || !sawSchedules || !_json.end()) {
-            return std::nullopt;
-        }
-        return data;
+        return read && sawSchedules && _json.end();
     }
 
-private:
-    bool schedule(std::vector<Schedule>& schedules) {
-        Schedule schedule(_clock);
+    // One schedule object, built into `out`; with no `out` it is only checked. `titleAt` gets
+    // the offset of its title.
+    bool schedule(Schedule* out, std::size_t& titleAt) {
         std::string title;
         bool sawTitle = false;
         bool sawTimers = false;
         const bool read = _json.skip('{') && members([&](std::string_view key) {
                               if (key == "title" && !sawTitle) {
                                   sawTitle = true;
-                                  return _json.string(title);
+                                  titleAt = _json.offset();
+                                  return _json.string(out ? title : discarded());
                               }
                               if (key == "timers" && !sawTimers) {
                                   sawTimers = true;
-                                  return elements([&] { return segment(schedule); });
+                                  return elements([&] { return segment(out); });
                               }
                               return false;
                           });
         if (!read || !sawTitle || !sawTimers) {
             return false;
         }
-        schedule.setTitle(std::move(title));
-        schedules.push_back(std::move(schedule));
+        if (out) {
+            out->setTitle(std::move(title));
+        }
         return true;
     }
 
-    bool segment(Schedule& schedule) {
+    // One segment object, appended to `out`; with no `out` it is only checked.
+    bool segment(Schedule* out) {
         std::string name;
         bool sawName = false;
         std::optional<std::int64_t> minutes;
@@ -79,7 +141,7 @@ private:
         const bool read = _json.skip('{') && members([&](std::string_view key) {
                               if (key == "name" && !sawName) {
                                   sawName = true;
-                                  return _json.string(name);
+                                  return _json.string(out ? name : discarded());
                               }
                               if (key == "minutes" && !minutes) {
                                   minutes = _json.integer();
@@ -94,7 +156,9 @@ private:
         if (!read || !sawName || !minutes || !seconds) {
             return false;
         }
-        schedule.append(std::make_shared<Timer>(std::move(name), *minutes, *seconds, _clock));
+        if (out) {
+            out->append(std::make_shared<Timer>(std::move(name), *minutes, *seconds, _clock));
+        }
         return true;
     }
 
@@ -127,8 +191,17 @@ private:
         return _json.skip(']');
     }
 
+    // Where a string that is only checked goes: one buffer for all of them, which stops
+    // allocating once it has grown to the longest.
+    std::string& discarded() {
+        _discarded.clear();
+        return _discarded;
+    }
+
+    std::string_view _text;
     JsonReader _json;
     const Clock& _clock;
+    std::string _discarded;
 };
 
 bool isNameCharacter(char c) {
@@ -181,16 +254,10 @@ std::optional<std::vector<JsonStep>> pathOf(std::string_view message) {
     return steps;
 }
 
-} // namespace
-
-Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock) {
-    Result<std::string_view> checked = checkJsonEncoding(text);
-    if (!checked) {
-        return checked.error();
-    }
-    if (std::optional<ScheduleData> data = DirectReader(checked.value(), clock).read()) {
-        return std::move(*data);
-    }
+// The general way of reading the file: `text` decoded to a map, then the map read into schedules.
+// `checked` is `text` as checkJsonEncoding gave it back.
+Result<ScheduleData> readByMap(std::string_view text, std::string_view checked,
+                               const Clock& clock) {
     Result<nlohmann::ordered_json> map = parseJsonText(text);
     if (!map) {
         return map.error();
@@ -201,14 +268,50 @@ Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock
     }
     // The error names the value by its path; the line and column of the value go before it.
     const std::optional<std::vector<JsonStep>> path = pathOf(data.error().message);
-    const std::optional<std::size_t> offset =
-        path ? jsonValueOffset(checked.value(), *path) : std::nullopt;
+    const std::optional<std::size_t> offset = path ? jsonValueOffset(checked, *path) : std::nullopt;
     if (!offset) {
         return data;
     }
-    const TextPosition position = textPosition(checked.value(), *offset);
+    const TextPosition position = textPosition(checked, *offset);
     return Error{"line " + std::to_string(position.line) + ", column " +
                  std::to_string(position.column) + ": " + data.error().message};
+}
+
+} // namespace
+
+Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock) {
+    Result<std::string_view> checked = checkJsonEncoding(text);
+    if (!checked) {
+        return checked.error();
+    }
+    if (std::optional<ScheduleData> data = DirectReader(checked.value(), clock).read()) {
+        return std::move(*data);
+    }
+    return readByMap(text, checked.value(), clock);
+}
+
+Result<std::optional<Schedule>> readDefaultScheduleText(std::string_view text, const Clock& clock) {
+    Result<std::string_view> checked = checkJsonEncoding(text);
+    if (!checked) {
+        return checked.error();
+    }
+    if (std::optional<Schedule> found; DirectReader(checked.value(), clock).readDefault(found)) {
+        return found;
+    }
+    Result<ScheduleData> data = readByMap(text, checked.value(), clock);
+    if (!data) {
+        return data.error();
+    }
+    std::vector<Schedule>& schedules = data.value().schedules;
+    const std::optional<std::string>& title = data.value().defaultTitle;
+    if (title) {
+        for (Schedule& schedule : schedules) {
+            if (schedule.title() == *title) {
+                return std::optional<Schedule>(std::move(schedule));
+            }
+        }
+    }
+    return std::optional<Schedule>();
 }
 
 std::string writeSchedulesText(const ScheduleData& data) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "result.h"
+#include "schedule.h"
 #include "schedule_data.h"
 #include "stopwatch.h"
 
@@ -16,6 +18,15 @@
 // file in the shape the program writes is read straight into the schedules, without building the
 // map first; the shape it is in decides only how fast it is read, never what is read.
 Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock = steadyClock());
+
+// The schedule that opens at start: of what readSchedulesText(text, clock) gives, the first
+// schedule whose title equals the default title, or none when there is no default title or no
+// schedule of that title. Fails exactly where readSchedulesText fails, with the same error, so a
+// damaged file is reported whichever schedule the damage is in. In the shape the program writes,
+// the other schedules are checked as they are read and then dropped, and only the default is
+// built.
+Result<std::optional<Schedule>> readDefaultScheduleText(std::string_view text,
+                                                        const Clock& clock = steadyClock());
 
 // The text of the schedules file for `data`: byte for byte writeJsonText(data.toMap()), written
 // straight from the schedules without building the map first.

@@ -155,7 +155,7 @@ void loadDefaultSchedule(benchmark::State& state) {
 }
 
 // Where the time goes: reading and writing the text in memory, the general way by the map and
-// the direct way, and nlohmann's own reader and writer for comparison.
+// the direct way, the default schedule alone, and nlohmann's own reader and writer for comparison.
 void readViaMap(benchmark::State& state) {
     for (auto _ : state) {
         const Result<nlohmann::ordered_json> map = parseJsonText(largeFile().text);
@@ -166,6 +166,13 @@ void readViaMap(benchmark::State& state) {
 void readDirect(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(readSchedulesText(largeFile().text));
+    }
+}
+
+// What start-up reads: every schedule checked, only the default one built.
+void readDefaultOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readDefaultScheduleText(largeFile().text));
     }
 }
 
@@ -243,6 +250,7 @@ BENCHMARK(loadSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadDefaultSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readViaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(readDefaultOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(nlohmannParse)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(writeViaMap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(writeDirect)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -273,6 +273,22 @@ TEST_F(ScheduleRepoTest, AnEmptyTitleIsStoredAndOpensAtStart) {
     EXPECT_EQ(segmentNames(*valueOf(repo.loadDefaultSchedule())), "AB");
 }
 
+TEST_F(ScheduleRepoTest, OpensTheDefaultFromAmongTheOthersOnTheRepositorysClock) {
+    writeFile(R"({"default": "B", "schedules": [
+        {"title": "A", "timers": [{"name": "a", "minutes": 1, "seconds": 0}]},
+        {"title": "B", "timers": [{"name": "b", "minutes": 2, "seconds": 0}]},
+        {"title": "C", "timers": []}]})");
+    const std::shared_ptr<Schedule> opened = valueOf(repo.loadDefaultSchedule());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->title(), "B");
+    EXPECT_EQ(segmentNames(*opened), "b");
+    EXPECT_FALSE(opened->running());
+
+    opened->start();
+    clock.advance(7s);
+    EXPECT_EQ(opened->timeLeftCurrentSegment(), 120s - 7s);
+}
+
 TEST_F(ScheduleRepoTest, DuplicateTitlesAreListedAndTheFirstWinsEveryLookUp) {
     writeFile(R"({"default": "A", "schedules": [
         {"title": "A", "timers": [{"name": "1", "minutes": 1, "seconds": 0}]},

@@ -5,8 +5,11 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -216,8 +219,243 @@ TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
     }
 }
 
+// The default schedule the way start-up found it before it had a reader of its own: the whole
+// file read, then the first schedule with the default title.
+Result<std::optional<Schedule>> defaultByFullRead(std::string_view text) {
+    Result<ScheduleData> data = readSchedulesText(text);
+    if (!data) {
+        return data.error();
+    }
+    if (const std::optional<std::string>& title = data.value().defaultTitle) {
+        for (Schedule& schedule : data.value().schedules) {
+            if (schedule.title() == *title) {
+                return std::optional<Schedule>(std::move(schedule));
+            }
+        }
+    }
+    return std::optional<Schedule>();
+}
+
+// The default schedule read alone, expected to be the one the full read finds, with the same
+// title and segments byte for byte, or the same error.
+Result<std::optional<Schedule>> readDefault(std::string_view text) {
+    Result<std::optional<Schedule>> alone = readDefaultScheduleText(text);
+    Result<std::optional<Schedule>> full = defaultByFullRead(text);
+    EXPECT_EQ(alone.ok(), full.ok()) << text;
+    if (alone.ok() && full.ok()) {
+        EXPECT_EQ(alone.value().has_value(), full.value().has_value()) << text;
+        if (alone.value() && full.value()) {
+            EXPECT_EQ(alone.value()->toMap(), full.value()->toMap()) << text;
+        }
+    } else if (!alone.ok() && !full.ok()) {
+        EXPECT_EQ(alone.error().message, full.error().message) << text;
+    }
+    return alone;
+}
+
+// Which schedule the default read found, told by its segments' names: "a1 a2", "(none)", or
+// "(error)".
+std::string picked(const Result<std::optional<Schedule>>& read) {
+    if (!read) {
+        return "(error)";
+    }
+    if (!read.value()) {
+        return "(none)";
+    }
+    std::string names;
+    for (const TimerPtr& timer : read.value()->timers()) {
+        names += (names.empty() ? "" : " ") + timer->name();
+    }
+    return names;
+}
+
+// Every schedule in these files has its own segment names, so the names tell which one was found.
+TEST(SchedulesFileTest, ReadsTheDefaultScheduleAloneAsTheFullReadFindsIt) {
+    struct Case {
+        std::string_view name;
+        std::string text;
+        std::string_view picked;
+    };
+    const Case cases[] = {
+        {"default first",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2},
+            {"name": "a2", "minutes": -3, "seconds": 75}]},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 1, "seconds": 2}]}]})",
+         "a1 a2"},
+        {"default last",
+         R"({"default": "C", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2}]}, {"title": "B", "timers": []},
+            {"title": "C", "timers": [{"name": "c1", "minutes": 9223372036854775807,
+             "seconds": -9223372036854775808}]}]})",
+         "c1"},
+        {"no schedule of the default title",
+         R"({"default": "Z", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2}]}]})",
+         "(none)"},
+        {"titles compared exactly",
+         R"({"default": "a", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2}]}, {"title": "a ", "timers": []}]})",
+         "(none)"},
+        {"no default",
+         R"({"schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2}]}]})",
+         "(none)"},
+        {"null default",
+         R"({"default": null, "schedules": [{"title": "", "timers": [
+            {"name": "e1", "minutes": 1, "seconds": 2}]}]})",
+         "(none)"},
+        {"empty default and empty title",
+         R"({"default": "", "schedules": [{"title": "A", "timers": []}, {"title": "", "timers": [
+            {"name": "e1", "minutes": 1, "seconds": 2}]}]})",
+         "e1"},
+        {"no schedules", R"({"default": "A", "schedules": []})", "(none)"},
+        {"duplicate titles: the first",
+         R"({"default": "A", "schedules": [{"title": "B", "timers": []},
+            {"title": "A", "timers": [{"name": "first", "minutes": 1, "seconds": 2}]},
+            {"title": "A", "timers": [{"name": "second", "minutes": 1, "seconds": 2}]}]})",
+         "first"},
+        {"default after the schedules",
+         R"({"schedules": [{"title": "A", "timers": [{"name": "a1", "minutes": 1, "seconds": 2}]},
+            {"timers": [{"seconds": 2, "minutes": 1, "name": "b1"}], "title": "B"}],
+            "default": "B"})",
+         "b1"},
+        {"title after the segments",
+         R"({"default": "B", "schedules": [{"timers": [{"name": "a1", "minutes": 1, "seconds": 2}],
+            "title": "A"},
+            {"timers": [{"name": "b1", "minutes": 1, "seconds": 2}], "title": "B"}]})",
+         "b1"},
+        {"escapes spell the same title",
+         R"({"default": "Caf\u00e9 \"x\"\t\/", "schedules": [{"title": "Caf\u00e9", "timers": []},
+            {"title": "Café \u0022x\"\u0009/", "timers": [{"name": "q\\1\n", "minutes": 0,
+             "seconds": 0}]}]})",
+         "q\\1\n"},
+        {"a surrogate pair and its character",
+         "{\"default\": \"\\ud83d\\ude00\", \"schedules\": [{\"title\": \"\xF0\x9F\x98\x80\", "
+         "\"timers\": [{\"name\": \"smile\", \"minutes\": 1, \"seconds\": 2}]}]}",
+         "smile"},
+        {"lone surrogates",
+         R"({"default": "\ud800", "schedules": [{"title": "\udbff", "timers": []},
+            {"title": "\ud800", "timers": [
+             {"name": "\uDC00\ud83d", "minutes": 1, "seconds": 2}]}]})",
+         "\xED\xB0\x80\xED\xA0\xBD"},
+        {"a lone surrogate is not its replacement character",
+         "{\"default\": \"\\ud800\", \"schedules\": [{\"title\": \"\xEF\xBF\xBD\", \"timers\": "
+         "[]}]}",
+         "(none)"},
+        {"byte-order mark and other layout",
+         "\xEF\xBB\xBF\r\n{\"default\":\"A\",\"schedules\":[{\"title\":\"A\",\"timers\":[{\"name\":"
+         "\"a1\",\"minutes\":1,\"seconds\":2}]}]}\n\n",
+         "a1"},
+        // Read the general way, where the later of two keys counts and other members are ignored.
+        {"default given twice",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 1, "seconds": 2}]}],
+            "default": "B"})",
+         "b1"},
+        {"schedules given twice",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": [
+            {"name": "old", "minutes": 1, "seconds": 2}]}],
+            "schedules": [{"title": "A", "timers": [
+             {"name": "new", "minutes": 1, "seconds": 2}]}]})",
+         "new"},
+        {"title given twice",
+         R"({"default": "B", "schedules": [{"title": "B", "title": "A", "timers": []},
+            {"title": "A", "title": "B", "timers": [
+             {"name": "b1", "minutes": 1, "seconds": 2}]}]})",
+         "b1"},
+        {"minutes given twice",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1.5, "seconds": 2, "minutes": 7}]}]})",
+         "a1"},
+        {"an extra member in another schedule",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": 2}]},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 1, "seconds": 2, "note": [1e999]}],
+             "running": true}], "version": 2})",
+         "a1"},
+        // Damage in a schedule other than the default fails the whole file, as the full read does.
+        {"a string for minutes after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b1", "minutes": "5", "seconds": 2}]}]})",
+         "(error)"},
+        {"a fraction for seconds before the default",
+         R"({"default": "B", "schedules": [
+            {"title": "A", "timers": [{"name": "a1", "minutes": 1, "seconds": 2.0}]},
+            {"title": "B", "timers": []}]})",
+         "(error)"},
+        {"minutes out of range",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [
+             {"name": "b1", "minutes": 9223372036854775808, "seconds": 2}]}]})",
+         "(error)"},
+        {"a number for a title",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": 7, "timers": []}]})",
+         "(error)"},
+        {"a schedule that is not an object",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []}, null]})", "(error)"},
+        {"segments that are not an array",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": {}}]})",
+         "(error)"},
+        {"a missing seconds",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 1}]}]})",
+         "(error)"},
+        {"a missing title",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []}, {"timers": []}]})",
+         "(error)"},
+        {"a missing timers",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []}, {"title": "B"}]})",
+         "(error)"},
+        {"a default of the wrong kind after the schedules",
+         R"({"schedules": [{"title": "A", "timers": []}], "default": ["A"]})", "(error)"},
+        {"no schedules member", R"({"default": "A"})", "(error)"},
+        {"a trailing comma after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 1, "seconds": 2},]}]})",
+         "(error)"},
+        {"a bad escape after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b\x", "minutes": 1, "seconds": 2}]}]})",
+         "(error)"},
+        {"a control character after the default",
+         "{\"default\": \"A\", \"schedules\": [{\"title\": \"A\", \"timers\": []},\n"
+         "    {\"title\": \"B\tC\", \"timers\": []}]}",
+         "(error)"},
+        {"a leading zero after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [{"name": "b1", "minutes": 01, "seconds": 2}]}]})",
+         "(error)"},
+        {"cut short after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []}, {"title": "B", "tim)",
+         "(error)"},
+        {"text after the file",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []}]} {})", "(error)"},
+        {"not UTF-8 after the default",
+         "{\"default\": \"A\", \"schedules\": [{\"title\": \"A\", \"timers\": []},\n"
+         "    {\"title\": \"Caf\xE9\", \"timers\": []}]}",
+         "(error)"},
+        {"nested too deep after the default",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": []},
+            {"title": "B", "timers": [], "extra": )" +
+             std::string(600, '[') + std::string(600, ']') + "}]}",
+         "(error)"},
+        {"damage in the default itself",
+         R"({"default": "A", "schedules": [{"title": "A", "timers": [
+            {"name": "a1", "minutes": 1, "seconds": null}]}]})",
+         "(error)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picked(readDefault(c.text)), c.picked);
+    }
+}
+
 // Random schedules with names from every part of Unicode, lone surrogates included, survive a
-// write and a read unchanged, and a second write gives the same bytes.
+// write and a read unchanged, a second write gives the same bytes, and the default schedule read
+// alone is the one the full read finds.
 TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
     std::mt19937_64 random(20240611);
     const auto pick = [&](std::uint64_t low, std::uint64_t high) {
@@ -274,6 +512,10 @@ TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
             }
             data.schedules.push_back(schedule(text(), timers));
         }
+        // Mostly a default that some schedule has, so that reading it alone finds one.
+        if (!data.schedules.empty() && pick(0, 3) != 0) {
+            data.defaultTitle = data.schedules[pick(0, data.schedules.size() - 1)].title();
+        }
         const std::string written = writeSchedules(data);
         Result<ScheduleData> read = readSchedules(written);
         ASSERT_TRUE(read.ok()) << read.error().message << "\n" << written;
@@ -282,6 +524,7 @@ TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
         EXPECT_EQ(read.value().defaultTitle, expected.defaultTitle);
         ASSERT_EQ(read.value().toMap()["schedules"], data.toMap()["schedules"]) << written;
         ASSERT_EQ(writeSchedules(read.value()), written);
+        ASSERT_TRUE(readDefault(written).ok());
     }
 }
 
