@@ -241,6 +241,29 @@ void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColo
     painter.restore();
 }
 
+QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color) {
+    if (size.isEmpty()) {
+        return {};
+    }
+    const QString key = QStringLiteral("vantrel-icon-%1-%2x%3-%4")
+                            .arg(static_cast<int>(name))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'));
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    pixmap = QPixmap(size);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        paintIcon(painter, QRectF(QPoint(0, 0), size), name, color);
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 namespace {
 
 class PathIconEngine final : public QIconEngine {
@@ -253,28 +276,8 @@ public:
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        if (size.isEmpty()) {
-            return {};
-        }
-        const QColor color = currentColor(mode);
-        const QString key = QStringLiteral("vantrel-icon-%1-%2x%3-%4")
-                                .arg(static_cast<int>(_name))
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(color.rgba(), 8, 16, QLatin1Char('0'));
-        QPixmap pixmap;
-        if (QPixmapCache::find(key, &pixmap)) {
-            return pixmap;
-        }
-        pixmap = QPixmap(size);
-        pixmap.fill(Qt::transparent);
-        {
-            QPainter painter(&pixmap);
-            paintIcon(painter, QRectF(QPoint(0, 0), size), _name, color);
-        }
-        QPixmapCache::insert(key, pixmap);
         (void)state;
-        return pixmap;
+        return iconPixmap(_name, size, currentColor(mode));
     }
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {

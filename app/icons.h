@@ -3,8 +3,10 @@
 #include <QIcon>
 
 class QColor;
+class QPixmap;
 class QPainter;
 class QRectF;
+class QSize;
 
 // The Material icons the screens use, drawn from their vector outlines. They paint in the text
 // colour of the widget that draws them, as its palette and the style sheet give it at that moment
@@ -28,5 +30,8 @@ enum class IconName {
 QIcon materialIcon(IconName name);
 // Paints an icon in `color`, as large as fits centred in `rect`.
 void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColor& color);
+// The icon in `color` at `size`, drawn once and kept: for an icon painted many times over, such
+// as on every row of a list.
+QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color);
 // The application's own icon (assets/vantrel.png), built into the program.
 QIcon applicationIcon();

@@ -598,6 +598,10 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     , _systemTheme(new SystemTheme(this)) {
     setObjectName(QStringLiteral("myApp"));
     _themes->setDark(_systemTheme->isDark());
+    // The theme's body font, from the start: the toolkit hands the new application font to a
+    // window already open (this one's) only at a later turn of the event loop, so the page below
+    // would first be measured and laid out in the desktop's font, then again.
+    setFont(_themes->material().textTheme().bodyMedium);
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
     _home = std::make_unique<MyHomePage>(services.repository, *_windowService,

@@ -307,6 +307,9 @@ ButtonKind buttonKind(const QWidget* button) {
     return ButtonKind::Text;
 }
 
+// The height of the buttons that are not square.
+constexpr int buttonHeight = 40;
+
 // The side of an icon button's and of the add button's square.
 int squareSide(ButtonKind kind) {
     return kind == ButtonKind::Fab ? 56 : 40;
@@ -711,7 +714,7 @@ void MaterialStyle::restyle(QWidget* widget) const {
             minimum = maximum = QSize(side, side);
         } else {
             limits = MinimumHeight;
-            minimum = enabled.outerSize(QSize(0, 40));
+            minimum = QSize(0, buttonHeight);
         }
     } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
         const Box box = fieldBox(s, field, QStyle::State_Enabled);
@@ -1057,11 +1060,13 @@ QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
         if (isSquare(kind)) {
             const int side = squareSide(kind);
             size = size.boundedTo(QSize(side, side)).expandedTo(QSize(side, side));
-        } else {
-            size = size.expandedTo(QSize(0, 40));
+            return buttonBox(s, kind, option != nullptr ? option->state : State_Enabled)
+                .outerSize(size);
         }
-        return buttonBox(s, kind, option != nullptr ? option->state : State_Enabled)
-            .outerSize(size);
+        // The outline is part of the button's height.
+        const Box box = buttonBox(s, kind, option != nullptr ? option->state : State_Enabled);
+        size = box.outerSize(size);
+        return size.expandedTo(QSize(0, buttonHeight));
     }
     case CT_LineEdit: {
         // The field inside a spin box is measured by the spin box.

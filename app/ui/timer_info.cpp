@@ -97,9 +97,10 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
             painter->drawEllipse(button);
         }
     }
-    QRectF icon(0, 0, iconSize, iconSize);
-    icon.moveCenter(QRectF(button).center());
-    paintIcon(*painter, icon, IconName::MoreVert, onSurfaceVariant);
+    QRect icon(0, 0, iconSize, iconSize);
+    icon.moveCenter(button.center());
+    painter->drawPixmap(icon.topLeft(),
+                        iconPixmap(IconName::MoreVert, icon.size(), onSurfaceVariant));
     painter->restore();
 }
 

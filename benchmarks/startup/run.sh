@@ -6,7 +6,8 @@
 # processor time taken while a schedule runs (cpu_probe); and start-up and a change of tab with
 # default schedules of 10 to 1,000,000 segments (scale_probe); and, beside the bare window, the
 # instructions (callgrind), time and memory to the first frame that shows the schedule with no
-# file, a 20-segment default and a 3 MB file (schedule_frame_probe).
+# file, a 20-segment default and a 3 MB file, beside the bare window and the same window with one
+# line of text (schedule_frame_probe).
 # Not a test: nothing here passes or fails.
 #
 #   benchmarks/startup/run.sh [RUNS] [CPU_SECONDS] [BUILD_DIR] [SCALE_RUNS] [OTHER_VANTREL]
@@ -22,8 +23,8 @@ scale_runs=${4:-5}
 other=${5:-}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_BENCHMARKS=ON >/dev/null
-cmake --build "$build" --target vantrel app bare_window direct_app startup_probe cpu_probe \
-    fake_portal scale_probe schedule_frame_probe
+cmake --build "$build" --target vantrel app bare_window text_window direct_app startup_probe \
+    cpu_probe fake_portal scale_probe schedule_frame_probe
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -85,5 +86,6 @@ echo
 echo "== Start-up and a change of tab with a default schedule of N segments, $scale_runs runs each"
 "$build/bin/scale_probe" "$scale_runs" "$work/prefix/bin/vantrel" 20 10 1000 10000 1000000
 echo
-echo "== To the first frame that shows the schedule, beside the bare window: callgrind, $runs interleaved runs"
-"$build/bin/schedule_frame_probe" "$runs" "$PWD/$build/bin/bare_window" "$work/prefix/bin/vantrel"
+echo "== To the first frame that shows the schedule, beside the bare window and the window with one line of text: callgrind, $runs interleaved runs"
+"$build/bin/schedule_frame_probe" "$runs" "$PWD/$build/bin/bare_window" "$PWD/$build/bin/text_window" \
+    "$work/prefix/bin/vantrel"

@@ -1,6 +1,7 @@
-// Measures a program from outside until its first frame that shows the schedule, beside a floor
-// program (a bare Qt window), in three cases: no schedules file, a default schedule of 20
-// segments, and a file of 1,000 schedules of 20 segments (about 3 MB) whose last one is the
+// Measures a program from outside until its first frame that shows the schedule, beside two
+// floors: a bare Qt window, and the same window showing one line of text (text_window: what any
+// window that shows text pays for fonts). Three cases: no schedules file, a default schedule of
+// 20 segments, and a file of 1,000 schedules of 20 segments (about 3 MB) whose last one is the
 // default. For each case and program:
 //
 // - instructions: run once under callgrind; counted from exec to the frame, by asking callgrind
@@ -16,7 +17,7 @@
 // program and case waits until the process is idle and keeps what its window shows; a frame
 // counts once the window shows exactly that. A spinner or a half-drawn window does not.
 //
-//   schedule_frame_probe RUNS FLOOR PROGRAM
+//   schedule_frame_probe RUNS FLOOR TEXT_FLOOR PROGRAM
 
 #include <cstdio>
 #include <cstdlib>
@@ -203,13 +204,15 @@ Run timedRun(TestSession& session, const QString& program,
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RUNS FLOOR PROGRAM\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s RUNS FLOOR TEXT_FLOOR PROGRAM\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
-    const QString floor = QString::fromLocal8Bit(argv[2]);
-    const QString program = QString::fromLocal8Bit(argv[3]);
+    const std::vector<QString> programs = {QString::fromLocal8Bit(argv[2]),
+                                           QString::fromLocal8Bit(argv[3]),
+                                           QString::fromLocal8Bit(argv[4])};
+    const char* const names[] = {"floor (bare window)", "text floor", "program"};
     const std::vector<Case> cases = {
         {"no schedules file", {}},
         {"default of 20 segments", schedulesText(1, 20)},
@@ -217,32 +220,42 @@ int main(int argc, char** argv) {
     };
 
     TestSession session;
-    std::printf("%-24s %8s %14s %14s %7s %10s %10s %7s %8s %8s %7s %12s\n", "case", "file MB",
-                "floor Ir", "Ir", "ratio", "floor ms", "frame ms", "ratio", "floor MB", "RSS MB",
-                "ratio", "other first");
+    std::printf("%-24s %-20s %10s %7s %7s %9s %7s %7s %8s %7s %7s %12s\n", "case", "program", "Ir",
+                "/floor", "/text", "frame ms", "/floor", "/text", "RSS MiB", "/floor", "/text",
+                "other first");
     for (const Case& c : cases) {
         writeFile(session.schedulesFile(), c.file);
-        const std::vector<std::uint32_t> floorPicture = settledPicture(session, floor);
-        const std::vector<std::uint32_t> picture = settledPicture(session, program);
-        const double floorIr = instructionsToFrame(session, floor, floorPicture);
-        const double ir = instructionsToFrame(session, program, picture);
-        std::vector<double> floorMs, ms, floorRss, rss;
-        int otherFirst = 0;
-        for (int r = 0; r < runs; ++r) {
-            const Run f = timedRun(session, floor, floorPicture);
-            floorMs.push_back(f.frameMs);
-            floorRss.push_back(f.rssMiB);
-            const Run p = timedRun(session, program, picture);
-            ms.push_back(p.frameMs);
-            rss.push_back(p.rssMiB);
-            otherFirst += p.otherFrameFirst ? 1 : 0;
+        std::vector<std::vector<std::uint32_t>> pictures;
+        std::vector<double> ir;
+        for (const QString& program : programs) {
+            pictures.push_back(settledPicture(session, program));
         }
-        std::printf("%-24s %8.1f %13.1fM %13.1fM %6.2fx %10.0f %10.0f %6.2fx %8.1f %8.1f %6.2fx "
-                    "%9d/%d\n",
-                    c.name, static_cast<double>(c.file.size()) / 1e6, floorIr / 1e6, ir / 1e6,
-                    floorIr > 0 ? ir / floorIr : 0, median(floorMs), median(ms),
-                    median(ms) / median(floorMs), median(floorRss), median(rss),
-                    median(rss) / median(floorRss), otherFirst, runs);
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            ir.push_back(instructionsToFrame(session, programs[p], pictures[p]));
+        }
+        std::vector<std::vector<double>> ms(programs.size()), rss(programs.size());
+        std::vector<int> otherFirst(programs.size());
+        for (int r = 0; r < runs; ++r) {
+            for (std::size_t p = 0; p < programs.size(); ++p) {
+                const Run run = timedRun(session, programs[p], pictures[p]);
+                ms[p].push_back(run.frameMs);
+                rss[p].push_back(run.rssMiB);
+                otherFirst[p] += run.otherFrameFirst ? 1 : 0;
+            }
+        }
+        const auto ratio = [](double value, double floor) {
+            return floor > 0 ? value / floor : 0;
+        };
+        for (std::size_t p = 0; p < programs.size(); ++p) {
+            std::printf("%-24s %-20s %9.1fM %6.2fx %6.2fx %9.0f %6.2fx %6.2fx %8.1f %6.2fx %6.2fx "
+                        "%9d/%d\n",
+                        p == 0 ? c.name : "", names[p], ir[p] / 1e6, ratio(ir[p], ir[0]),
+                        ratio(ir[p], ir[1]), median(ms[p]), ratio(median(ms[p]), median(ms[0])),
+                        ratio(median(ms[p]), median(ms[1])), median(rss[p]),
+                        ratio(median(rss[p]), median(rss[0])),
+                        ratio(median(rss[p]), median(rss[1])), otherFirst[p], runs);
+        }
+        std::printf("%-24s %.1f MB\n", "", static_cast<double>(c.file.size()) / 1e6);
         std::fflush(stdout);
     }
     return 0;

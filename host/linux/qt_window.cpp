@@ -1,10 +1,12 @@
 #include "qt_window.h"
 
+#include <functional>
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -36,6 +38,40 @@ protected:
 private:
     QtWindow* _owner;
 };
+
+namespace {
+
+// Runs a function once, just after the window's first expose has been painted and shown: the
+// expose is painted while it is delivered, and the function waits for the next turn of the loop.
+class AfterFirstExpose final : public QObject {
+public:
+    static void Run(QWindow* window, std::function<void()> then) {
+        if (window != nullptr) {
+            new AfterFirstExpose(window, std::move(then));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(_then));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    AfterFirstExpose(QWindow* window, std::function<void()> then)
+        : QObject(window)
+        , _then(std::move(then)) {
+        window->installEventFilter(this);
+    }
+
+    std::function<void()> _then;
+};
+
+} // namespace
 
 QtWindow::QtWindow() = default;
 
@@ -79,10 +115,12 @@ bool QtWindow::Show() {
     _window->activateWindow();
     if (!wasVisible) {
         // What a task switcher shows for the window (_NET_WM_ICON on X11), given once the first
-        // frame is on its way: reading an image loads Qt's image format plug-ins, which would
-        // put four libraries before the first frame.
-        QTimer::singleShot(0, _window, [window = _window] {
-            window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
+        // frame is on the screen: reading an image loads Qt's image format plug-ins, four
+        // libraries and a good part of the start-up's work, which would hold the first frame back.
+        AfterFirstExpose::Run(_window->windowHandle(), [window = QPointer<QWidget>(_window)] {
+            if (window) {
+                window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
+            }
         });
     }
     return wasVisible;

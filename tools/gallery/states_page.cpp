@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
@@ -22,9 +23,22 @@
 
 namespace {
 
-// Draws `widget` as if the pointer were over it.
+// Draws `widget` as if the pointer were over it; a button shows it once the pointer moves
+// (pointAt, when the page is shown).
 void hover(QWidget* widget) {
     widget->setAttribute(Qt::WA_UnderMouse, true);
+    widget->setProperty("galleryPointer", true);
+}
+
+// The pointer entering `widget` and moving to `at`.
+void pointAt(QWidget* widget, const QPointF& at) {
+    QHoverEvent enter(QEvent::HoverEnter, at, at, QPointF(-1, -1));
+    QApplication::sendEvent(widget, &enter);
+    QHoverEvent move(QEvent::HoverMove, at, at, at);
+    QApplication::sendEvent(widget, &move);
+    QMouseEvent motion(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(widget, &motion);
 }
 
 QWidget* buttonGrid(QWidget* parent) {
@@ -143,15 +157,16 @@ QWidget* statesPage() {
     return page;
 }
 
-// The pointer over the middle tab and the keyboard in the text field of the first row's third
-// column, once the page is shown.
+// The pointer over the middle tab and the hovered controls, and the keyboard in the text field of
+// the first row's third column, once the page is shown.
 void showStates(QWidget* page) {
     if (auto* tabs = page->findChild<QTabBar*>()) {
-        const QPointF at = tabs->tabRect(1).center();
-        QHoverEvent enter(QEvent::HoverEnter, at, at, QPointF(-1, -1));
-        QApplication::sendEvent(tabs, &enter);
-        QHoverEvent move(QEvent::HoverMove, at, at, at);
-        QApplication::sendEvent(tabs, &move);
+        pointAt(tabs, tabs->tabRect(1).center());
+    }
+    for (QWidget* widget : page->findChildren<QWidget*>()) {
+        if (widget->property("galleryPointer").toBool()) {
+            pointAt(widget, QRectF(widget->rect()).center());
+        }
     }
     const QList<QLineEdit*> fields = page->findChildren<QLineEdit*>();
     if (fields.size() > 2) {
