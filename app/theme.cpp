@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
@@ -299,6 +300,16 @@ void applyTheme(const Theme& theme) {
         QApplication::setFont(theme.text.bodyMedium);
     }
     QApplication::setPalette(theme.palette);
+    // The toolkit hands a new application palette to open windows only at a later turn of the
+    // event loop, and not at all to a window that lives inside a window of the host's own (the
+    // engine's view on Windows). Given to them now, every open widget has the theme's colours
+    // from here on; a later delivery finds nothing to change.
+    QEvent change(QEvent::ApplicationPaletteChange);
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->windowType() != Qt::Desktop) {
+            QApplication::sendEvent(window, &change);
+        }
+    }
     if (style) {
         style->setTheme(theme.colors, theme.text);
         return;

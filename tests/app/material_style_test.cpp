@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyleOption>
@@ -203,6 +204,20 @@ TEST_F(MaterialStyleTest, ToneTextStyleAndButtonColoursFollowAChangeOfTheme) {
     setStyleProperty(&label, "tone", QVariant());
     EXPECT_EQ(label.palette().color(label.foregroundRole()), ColorScheme::dark().onSurface);
     applyTheme(material().light());
+}
+
+TEST_F(MaterialStyleTest, AWindowAlreadyOpenTakesTheNewColoursAtOnce) {
+    QWidget window;
+    auto* list = new QListView(&window);
+    window.show();
+    ASSERT_EQ(list->palette().color(QPalette::Base), ColorScheme::light().surface);
+    // No turn of the event loop in between: a window the toolkit tells late, or never (one
+    // inside a window of the host's own), must not keep the old colours.
+    applyTheme(material().dark());
+    EXPECT_EQ(list->palette().color(QPalette::Base), ColorScheme::dark().surface);
+    EXPECT_EQ(list->viewport()->palette().color(QPalette::Base), ColorScheme::dark().surface);
+    applyTheme(material().light());
+    EXPECT_EQ(list->palette().color(QPalette::Base), ColorScheme::light().surface);
 }
 
 TEST_F(MaterialStyleTest, SurfacesDrawTheirRoleBehindTheirChildren) {

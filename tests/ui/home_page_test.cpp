@@ -5,9 +5,11 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +111,7 @@ private Q_SLOTS:
     void changesOfTheRunAreAnnounced();
     void aMovedRowSaysWhereItWent();
     void keysOnTheSummaryListStillDriveTheSchedule();
+    void theRootIsMeasuredInTheThemesFontFromTheStart();
 
 private:
     void writeFile(const QByteArray& bytes);
@@ -796,4 +799,30 @@ void HomePageTest::keysOnTheSummaryListStillDriveTheSchedule() {
 }
 
 QTEST_MAIN(HomePageTest)
+void HomePageTest::theRootIsMeasuredInTheThemesFontFromTheStart() {
+    // The engine's view: a window already open, in the desktop's font, when the root is made in
+    // it. The toolkit tells an open window of a new application font only at a later turn of the
+    // event loop, so the page would first be laid out in the desktop's font.
+    const QFont before = QApplication::font();
+    QFont desktop = before;
+    desktop.setPointSize(9);
+    QApplication::setFont(desktop);
+    QWidget view;
+    view.resize(400, 720);
+    view.show();
+    QCoreApplication::processEvents();
+    QCOMPARE(view.font().pointSize(), 9);
+
+    MyApp app(AppServices{.windowService = std::make_shared<RecordingWindowService>(),
+                          .repository = *_repo,
+                          .packageInfo = vantrel::VersionInfo{"1.0.1", ""},
+                          .clock = _clock},
+              &view);
+    auto* tabs = app.findChild<QTabBar*>(QStringLiteral("tabBar"));
+    QVERIFY(tabs != nullptr);
+    QCOMPARE(tabs->font().pixelSize(), 14);
+    QCOMPARE(QFontInfo(tabs->font()).pixelSize(), 14);
+    QApplication::setFont(before);
+}
+
 #include "home_page_test.moc"
