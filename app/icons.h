@@ -9,8 +9,8 @@ class QRectF;
 class QSize;
 
 // The Material icons the screens use, drawn from their vector outlines. They paint in the text
-// colour of the widget that draws them, as its palette and the style sheet give it at that moment
-// (the application palette's text colour outside a paint), so they follow a change of theme and the
+// colour of the widget that draws them, as its palette gives it at that moment (the application
+// palette's text colour outside a paint), so they follow a change of theme and the
 // disabled state with no work from the screen.
 enum class IconName {
     Add,        // plus

@@ -12,6 +12,7 @@
 
 #include "focus_ring_style.h"
 #include "icons.h"
+#include "ui/elided_line.h"
 
 namespace {
 
@@ -78,14 +79,10 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect second(area.left(), first.bottom() + 1, area.width(), secondHeight);
     painter->setFont(headlineFont);
     painter->setPen(onSurface);
-    painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      headlineMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                 Qt::ElideRight, first.width()));
+    drawElidedLine(painter, first, index.data(Qt::DisplayRole).toString());
     painter->setFont(supportingFont);
     painter->setPen(onSurfaceVariant);
-    painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      supportingMetrics.elidedText(index.data(PlannedTimeRole).toString(),
-                                                   Qt::ElideRight, second.width()));
+    drawElidedLine(painter, second, index.data(PlannedTimeRole).toString());
 
     // The menu button: its icon, on a round hover layer while the pointer is over it.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);

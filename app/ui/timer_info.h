@@ -17,7 +17,7 @@ public:
     static constexpr int PlannedTimeRole = Qt::UserRole + 1;
 
     // The two labels carry the rows' text styles (fonts and colours), which reach widgets
-    // through the theme's style sheet; they must outlive the delegate.
+    // through the application's style; they must outlive the delegate.
     TimerInfo(const QLabel& headline, const QLabel& supporting, QObject* parent);
     Q_DISABLE_COPY_MOVE(TimerInfo)
 
