@@ -725,6 +725,9 @@ void MaterialStyle::restyle(QWidget* widget) const {
         font = _text.bodyLarge;
         limits = MinimumHeight;
         minimum = box.outerSize(QSize(0, fieldLineHeight));
+    } else if (qobject_cast<QTabBar*>(widget) != nullptr) {
+        // Measured in the font its labels are drawn in.
+        font = _text.labelLarge;
     } else if (qobject_cast<QAbstractItemView*>(widget) != nullptr) {
         palette.emplace();
         palette->setColor(QPalette::Highlight, s.secondaryContainer);
@@ -1076,13 +1079,17 @@ QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     }
     case CT_TabBarTab:
         if (const auto* tab = qstyleoption_cast<const QStyleOptionTab*>(option)) {
-            // The label is measured in the tab's own font, the rest as the tab bar gave it.
+            // The tab bar measures the label in its own font, which this style makes the labels'
+            // font; a tab bar in another font has its labels measured again in theirs.
             QSize size = contents;
-            size.rwidth() -= tab->fontMetrics.size(Qt::TextShowMnemonic, tab->text).width();
-            const QSize label =
-                QFontMetrics(_text.labelLarge).size(Qt::TextShowMnemonic, tab->text);
-            size.rwidth() += label.width();
-            size.setHeight(std::max({size.height(), label.height(), tabLabelHeight}));
+            if (widget == nullptr || widget->font() != _text.labelLarge) {
+                size.rwidth() -= tab->fontMetrics.size(Qt::TextShowMnemonic, tab->text).width();
+                const QSize label =
+                    QFontMetrics(_text.labelLarge).size(Qt::TextShowMnemonic, tab->text);
+                size.rwidth() += label.width();
+                size.setHeight(std::max(size.height(), label.height()));
+            }
+            size.setHeight(std::max(size.height(), tabLabelHeight));
             return tabBox(s, tab->state).outerSize(size);
         }
         break;

@@ -136,12 +136,13 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     _supportingStyle->hide();
     _rows = new TimerInfo(*_headlineStyle, *_supportingStyle, this);
 
+    // The scroll mode before the model: set later, it lays the rows out once more.
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setModel(_model);
     setItemDelegate(_rows);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
     setFrameShape(QFrame::NoFrame);
