@@ -227,6 +227,8 @@ int main(int argc, char** argv) {
         writeFile(session.schedulesFile(), c.file);
         std::vector<std::vector<std::uint32_t>> pictures;
         std::vector<double> ir;
+        pictures.reserve(programs.size());
+        ir.reserve(programs.size());
         for (const QString& program : programs) {
             pictures.push_back(settledPicture(session, program));
         }

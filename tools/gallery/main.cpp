@@ -52,11 +52,11 @@ bool writeLayout(const QWidget* root, const QString& pngFile) {
     const std::function<void(const QWidget*, int)> write = [&](const QWidget* widget, int depth) {
         const QRect box(widget->mapTo(root, QPoint(0, 0)), widget->size());
         const QSize hint = widget->sizeHint();
-        out << QString(depth * 2, QLatin1Char(' ')) << widget->metaObject()->className() << ' '
-            << widget->objectName() << " @" << box.x() << ',' << box.y() << ' ' << box.width()
-            << 'x' << box.height() << " hint " << hint.width() << 'x' << hint.height() << " min "
-            << widget->minimumWidth() << 'x' << widget->minimumHeight() << " font "
-            << widget->font().family() << ' ' << widget->font().pixelSize() << "px "
+        out << QString(qsizetype{2} * depth, QLatin1Char(' ')) << widget->metaObject()->className()
+            << ' ' << widget->objectName() << " @" << box.x() << ',' << box.y() << ' '
+            << box.width() << 'x' << box.height() << " hint " << hint.width() << 'x'
+            << hint.height() << " min " << widget->minimumWidth() << 'x' << widget->minimumHeight()
+            << " font " << widget->font().family() << ' ' << widget->font().pixelSize() << "px "
             << widget->font().weight() << (widget->isVisible() ? "" : " hidden") << '\n';
         for (const QObject* child : widget->children()) {
             if (const auto* childWidget = qobject_cast<const QWidget*>(child);
