@@ -1,7 +1,6 @@
 // The engine's C interface over its classes. The opaque handles are pointers to them.
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
 #include <string>
 
@@ -110,12 +109,13 @@ VtPluginRegistrarRef VtEngineGetPluginRegistrar(VtEngineRef engine, const char* 
 }
 
 void VtEngineResyncOutputStreams(void) {
-    // The engine writes its diagnostics through the C and C++ standard streams of the process,
-    // which follow descriptors 1 and 2; only the buffered text needs to go out.
+    // The engine writes its diagnostics through the C standard streams of the process, which
+    // follow descriptors 1 and 2; only the buffered text needs to go out. The C++ streams write
+    // straight through to these while they are synchronised with them, as the host makes sure
+    // before it calls this; the engine does not include <iostream>, whose set-up of the C++
+    // streams would otherwise run at every start of the program.
     std::fflush(stdout);
     std::fflush(stderr);
-    std::cout.flush();
-    std::cerr.flush();
 }
 
 void VtRegistrarSetMethodHandler(VtPluginRegistrarRef registrar, const char* channel,
