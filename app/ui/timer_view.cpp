@@ -137,6 +137,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     , _schedule(schedule)
     , _onToggleSize(std::move(onToggleSize)) {
     setObjectName(QStringLiteral("timerView"));
+    // The view fills itself with the window's colour, so that the countdown's repaint every
+    // second stops here instead of repainting every page and stack it sits in.
+    setAutoFillBackground(true);
     _refreshTimer = new QTimer(this);
     _refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     _refreshTimer->setInterval(refreshInterval);

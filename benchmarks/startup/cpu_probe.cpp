@@ -1,16 +1,20 @@
 // Measures the processor time the installed program takes while a schedule runs on its Timer
-// tab, from outside: user plus system time from /proc over a stretch of wall time.
+// tab, from outside, over a stretch of wall time: the time each thread ran as the scheduler counts
+// it in nanoseconds (user plus system time in ticks of 10 ms, the coarse figure, beside it), and
+// how often each thread woke.
 //
 //   cpu_probe SECONDS PROGRAM
 //
 // The controls are found once, in a first run with the accessibility bus, by their accessible
 // names; the measured run has no accessibility bus (its events would cost time of their own) and
-// replays the same clicks and keys at the same places.
+// replays the same clicks and keys at the same places. The process measured is named on standard
+// error when the stretch starts, so that a tracer can be attached to it for the stretch.
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,11 +105,15 @@ int run(int argc, char** argv) {
 
     const ScreenRect area = session.x11().geometry(window);
     const std::vector<std::uint32_t> before = session.x11().pixels(area);
-    const double start = cpuSeconds(running.processId());
+    const long long pid = running.processId();
+    std::fprintf(stderr, "measuring process %lld for %d s\n", pid, seconds);
+    const double start = cpuSeconds(pid);
+    const auto threadsBefore = threadFigures(pid);
     QElapsedTimer wall;
     wall.start();
     QThread::sleep(static_cast<unsigned long>(seconds));
-    const double used = cpuSeconds(running.processId()) - start;
+    const auto threadsAfter = threadFigures(pid);
+    const double used = cpuSeconds(pid) - start;
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
     const std::vector<std::uint32_t> after = session.x11().pixels(area);
     const bool counting = after != before;
@@ -120,10 +128,34 @@ int run(int argc, char** argv) {
         }
     }
 
-    std::printf("cpu while a schedule runs: %.2f s of processor time in %.1f s = %.3f %% of one "
-                "core%s\n",
-                used, elapsed, 100.0 * used / elapsed,
+    // By thread name: the threads of one kind (a pool's workers) add up.
+    std::map<std::string, ThreadFigures> byName;
+    ThreadFigures total;
+    for (const auto& [id, thread] : threadsAfter) {
+        ThreadFigures spent = thread.figures;
+        if (const auto found = threadsBefore.find(id); found != threadsBefore.end()) {
+            spent.runNanoseconds -= found->second.figures.runNanoseconds;
+            spent.sleeps -= found->second.figures.sleeps;
+        }
+        byName[thread.name].runNanoseconds += spent.runNanoseconds;
+        byName[thread.name].sleeps += spent.sleeps;
+        total.runNanoseconds += spent.runNanoseconds;
+        total.sleeps += spent.sleeps;
+    }
+    const double runSeconds = static_cast<double>(total.runNanoseconds) / 1e9;
+    std::printf("cpu while a schedule runs: %.4f s of processor time in %.1f s = %.3f %% of one "
+                "core, %.2f wake-ups a second (ticks: %.2f s = %.3f %%)%s\n",
+                runSeconds, elapsed, 100.0 * runSeconds / elapsed,
+                static_cast<double>(total.sleeps) / elapsed, used, 100.0 * used / elapsed,
                 counting ? "" : "  (WARNING: the window did not change: is the schedule running?)");
+    for (const auto& [name, figures] : byName) {
+        if (figures.runNanoseconds == 0 && figures.sleeps == 0) {
+            continue;
+        }
+        std::printf("  thread %-16s %8.2f ms, %6.2f wake-ups a second\n", name.c_str(),
+                    static_cast<double>(figures.runNanoseconds) / 1e6,
+                    static_cast<double>(figures.sleeps) / elapsed);
+    }
     return counting ? 0 : 1;
 }
 

@@ -45,6 +45,7 @@ Engine::~Engine() = default;
 void Engine::attachView(EngineView* view) {
     _view = view;
     view->setFrameListener([this] { frameDrawn(); });
+    view->setFrameWanted(_nextFrame != nullptr);
 }
 
 Registrar* Engine::registrar(const std::string& pluginName) {
@@ -88,6 +89,9 @@ bool Engine::offerTopLevelEvent(void* window, void* event) {
 void Engine::setNextFrameCallback(VtNextFrameCallback callback, void* context) {
     _nextFrame = callback;
     _nextFrameContext = context;
+    if (_view) {
+        _view->setFrameWanted(callback != nullptr);
+    }
 }
 
 void Engine::frameDrawn() {
@@ -97,6 +101,9 @@ void Engine::frameDrawn() {
     // Taken out first: the callback may set the next one.
     const VtNextFrameCallback callback = std::exchange(_nextFrame, nullptr);
     void* context = std::exchange(_nextFrameContext, nullptr);
+    if (_view) {
+        _view->setFrameWanted(false);
+    }
     callback(context);
 }
 

@@ -145,7 +145,7 @@ bool EngineView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EngineView::noticePaint() {
-    if (_frameReported || !onScreen() || !hasRoot()) {
+    if (!_frameWanted || _frameReported || !onScreen() || !hasRoot()) {
         return;
     }
     // Reported once the paint that the current event starts is done.

@@ -17,8 +17,13 @@ public:
     explicit EngineView(QSize size);
     ~EngineView() override;
 
-    // Called after each frame.
+    // Called after each frame: a paint of the shown window while a frame is wanted, or the root
+    // in place while the window is hidden.
     void setFrameListener(std::function<void()> listener) { _frameListener = std::move(listener); }
+    // Whether anyone waits for the next frame. A paint of the shown window is reported only then:
+    // the report takes a turn of the event loop of its own, which a window that repaints every
+    // second, as a running countdown does, would otherwise pay for at every paint.
+    void setFrameWanted(bool wanted) { _frameWanted = wanted; }
     // Draws a frame at the next turn of the event loop, if the root is there by then.
     void requestFrame();
     // A child widget that is shown, or will be once the view is.
@@ -40,6 +45,7 @@ private:
 
     std::function<void()> _frameListener;
     bool _frameRequested = false;
+    bool _frameWanted = false;
     bool _frameReported = false;
     QPointer<QWidget> _watchedWindow;
 };

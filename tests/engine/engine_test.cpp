@@ -205,6 +205,56 @@ TEST(Frames, OnceTheWindowIsShownItsPaintsAreTheFrames) {
     view->setParent(nullptr); // the controller owns it
 }
 
+// Counts what is delivered to an object: the paints, and the calls queued to it, each of which
+// takes a turn of the event loop.
+class Deliveries final : public QObject {
+public:
+    explicit Deliveries(QObject* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+    int queuedCalls = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        queuedCalls += event->type() == QEvent::MetaCall ? 1 : 0;
+        return false;
+    }
+};
+
+TEST(Frames, APaintThatNobodyWaitsForCostsNoTurnOfTheEventLoop) {
+    const Controller controller = start();
+    ASSERT_NE(controller, nullptr);
+    QWidget window;
+    QWidget* view = viewOf(controller);
+    view->setParent(&window);
+    window.resize(400, 720);
+    view->setGeometry(window.rect());
+    FrameCounter counter;
+    counter.onFrame = [&] {
+        window.show();
+    };
+    counter.arm(engineOf(controller));
+    VtViewControllerForceRedraw(controller.get());
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    settle();
+
+    auto* root = window.findChild<QLabel*>(QStringLiteral("testRoot"));
+    const Deliveries atRoot(root);
+    const Deliveries atView(view);
+    root->setText(QStringLiteral("Changed"));
+    ASSERT_TRUE(waitUntil([&] { return atRoot.paints == 1; }));
+    settle();
+    EXPECT_EQ(atView.queuedCalls, 0) << "a paint nobody waited for was reported";
+    EXPECT_EQ(counter.frames, 1);
+
+    // Once someone waits again, the next paint is a frame.
+    counter.onFrame = nullptr;
+    counter.arm(engineOf(controller));
+    root->setText(QStringLiteral("Changed again"));
+    EXPECT_TRUE(waitUntil([&] { return counter.frames == 2; }));
+    view->setParent(nullptr); // the controller owns it
+}
+
 TEST(Frames, TheViewKeepsItsChildrenFillingIt) {
     const Controller controller = start();
     ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));

@@ -42,7 +42,10 @@ private Q_SLOTS:
     void labelFollowsARun();
     void extremePlanValuesAreSafe_data();
     void extremePlanValuesAreSafe();
+    void refreshTimerRunsOnlyWhileShown_data();
     void refreshTimerRunsOnlyWhileShown();
+    void refreshDrawsAndTellsOnlyWhatChanged();
+    void countdownRepaintsStayInTheView();
     void buttonsSendIntentsToTheActionsInReach();
     void compactSwitchRunsToggleSize();
     void refreshDoesNotResizeAnything();
@@ -327,7 +330,16 @@ void TimerViewTest::extremePlanValuesAreSafe() {
     QVERIFY(f.bar()->value() >= 0 && f.bar()->value() <= f.bar()->maximum());
 }
 
+void TimerViewTest::refreshTimerRunsOnlyWhileShown_data() {
+    QTest::addColumn<bool>("minimise");
+    QTest::addRow("hidden") << false;
+    // A minimised window hides its widgets the way the window system does: spontaneously.
+    QTest::addRow("minimised") << true;
+}
+
 void TimerViewTest::refreshTimerRunsOnlyWhileShown() {
+    QFETCH(bool, minimise);
+
     Fixture f;
     f.add("Talk", 5, 0);
     TimerView view(f.schedule, {}, nullptr);
@@ -346,13 +358,110 @@ void TimerViewTest::refreshTimerRunsOnlyWhileShown() {
     QCoreApplication::sendEvent(refreshTimer, &tick);
     QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "04:00");
 
-    view.hide();
+    if (minimise) {
+        view.setWindowState(Qt::WindowMinimized);
+    } else {
+        view.hide();
+    }
     QVERIFY(!refreshTimer->isActive());
     // Shown again, the countdown is current at once.
     f.clock.advance(1min);
-    view.show();
+    if (minimise) {
+        view.setWindowState(Qt::WindowNoState);
+    } else {
+        view.show();
+    }
     QVERIFY(refreshTimer->isActive());
     QCOMPARE(view.findChild<QLabel*>("timeLeft")->text(), "03:00");
+}
+
+namespace {
+
+// The widgets of a view that repaint, by object name, in the order of their first paint.
+class Repaints final : public QObject {
+public:
+    explicit Repaints(const QList<QWidget*>& widgets) {
+        for (QWidget* widget : widgets) {
+            widget->installEventFilter(this);
+        }
+    }
+    QStringList names;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !names.contains(watched->objectName())) {
+            names << watched->objectName();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void TimerViewTest::refreshDrawsAndTellsOnlyWhatChanged() {
+    Fixture f;
+    f.add("Talk", 10, 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.schedule.start();
+    f.clock.advance(200ms);
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.timeLeft(), "09:59");
+
+    const Repaints repaints(f.view->findChildren<QWidget*>());
+    const QSignalSpy barValues(f.bar(), &QProgressBar::valueChanged);
+    QAccessibleInterface* countdown =
+        QAccessible::queryAccessibleInterface(f.view->findChild<QLabel*>("timeLeft"));
+    // Half a second on, the countdown shows the same second: nothing to draw, and a screen
+    // reader is told nothing (the bar's value, which it reads, stays).
+    f.clock.advance(500ms);
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(repaints.names, QStringList());
+    QCOMPARE(barValues.count(), 0);
+    QCOMPARE(countdown->text(QAccessible::Name), "09:59");
+
+    // The next second: the countdown and the bar, and nothing else, change and are drawn.
+    f.clock.advance(500ms);
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(countdown->text(QAccessible::Name), "09:58");
+    QCOMPARE(barValues.count(), 1);
+    QCOMPARE(repaints.names.first(), "timeLeft");
+    for (const QString& name : repaints.names) {
+        QVERIFY2(name == "timeLeft" || name == "progressBar", qPrintable(name));
+    }
+}
+
+void TimerViewTest::countdownRepaintsStayInTheView() {
+    Fixture f;
+    f.add("Talk", 10, 0);
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(400, 700);
+    auto* page = new QWidget(&window);
+    page->setObjectName(QStringLiteral("page"));
+    page->setGeometry(window.rect());
+    auto* view = new TimerView(f.schedule, {}, page);
+    view->setGeometry(page->rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    f.schedule.start();
+    view->refresh();
+    QCoreApplication::processEvents();
+
+    const Repaints repaints({&window, page, view->findChild<QLabel*>("timeLeft")});
+    f.clock.advance(1s);
+    view->refresh();
+    QCoreApplication::processEvents();
+    // The view paints its own background: what lies behind it is not drawn again every second.
+    QCOMPARE(repaints.names, QStringList({"timeLeft"}));
+
+    // In the window's colour, as the page around it would show.
+    const QImage shot = window.grab().toImage();
+    const QPoint inView = view->mapTo(&window, QPoint(2, view->height() / 2));
+    QCOMPARE(shot.pixelColor(inView), window.palette().color(QPalette::Window));
 }
 
 void TimerViewTest::buttonsSendIntentsToTheActionsInReach() {
