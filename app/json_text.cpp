@@ -1,6 +1,7 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -61,24 +62,174 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// Word-at-a-time scanning. The lexer spends its time looking for the next byte of some kind: the
+// end of a run of spaces, the quote that closes a string, the first byte that is not ASCII. The
+// helpers below look at eight bytes at once, as one 64-bit word, and mark each byte that is of
+// the kind sought by setting its high bit. A word is read with std::memcpy, which compilers turn
+// into one load, and never past the end of the text: the last few bytes of a text go one at a
+// time. The tests keep each byte's arithmetic inside that byte (nothing carries into the next),
+// so a marked byte is always a byte of the kind, whatever the byte order of the machine.
+
+constexpr std::size_t wordSize = sizeof(std::uint64_t);
+
+// `byte` in each of the eight bytes of a word.
+constexpr std::uint64_t everyByte(unsigned char byte) {
+    return 0x0101010101010101ULL * byte;
+}
+
+constexpr std::uint64_t highBits = everyByte(0x80);
+constexpr std::uint64_t lowBits = everyByte(0x7F);
+
+std::uint64_t wordAt(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The index in its word of the first marked byte, in the order the bytes lie in the text; `marks`
+// is not zero, and its only set bits are in the bytes marked.
+std::size_t firstMarked(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<unsigned>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<unsigned>(std::countl_zero(marks)) / 8;
+    }
+}
+
+// The bytes of `word` below `bound`, for a bound from 1 to 0x80, marked. A byte below 0x80 reaches
+// 0x80 by the addition exactly when it is `bound` or more; one of 0x80 or more has its high bit
+// already. The bytes left without a high bit are the ones below.
+constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char bound) {
+    const std::uint64_t atLeast =
+        ((word & lowBits) + everyByte(static_cast<unsigned char>(0x80 - bound))) | word;
+    return ~atLeast & highBits;
+}
+
+// The bytes of `word` that are `c`, marked: XOR leaves zero exactly there, and bytesBelow(.., 1)
+// finds the zeros.
+constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    return bytesBelow(word ^ everyByte(static_cast<unsigned char>(c)), 1);
+}
+
+// Whether `c` ends a run of plain characters in a string: a quote, a backslash, or a control
+// character, which must be written as an escape.
+bool endsPlainRun(char c) {
+    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// The bytes of `word` for which endsPlainRun holds, marked. The quote is 0x22 and the control
+// characters are 0x00 to 0x1F: flipping bit 1 of each byte takes the quote to 0x20 and the
+// control characters onto one another, so one test for "below 0x21" finds them all.
+constexpr std::uint64_t plainRunEnds(std::uint64_t word) {
+    return bytesBelow(word ^ everyByte(0x02), 0x21) | bytesEqual(word, '\\');
+}
+
+// The offset of the first byte from `at` on that ends a run of plain characters in a string, or
+// the size of the text when none does.
+inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    while (at + wordSize <= text.size()) {
+        if (const std::uint64_t ends = plainRunEnds(wordAt(data + at)); ends != 0) {
+            return at + firstMarked(ends);
+        }
+        at += wordSize;
+    }
+    while (at < text.size() && !endsPlainRun(data[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The offset of the first byte from `at` on that is not a space, or the size of the text.
+std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    // Two words a step: indentation is mostly 8 to 20 spaces.
+    while (at + 2 * wordSize <= text.size()) {
+        // Zero exactly in the bytes that are spaces.
+        if (const std::uint64_t others = wordAt(data + at) ^ everyByte(' '); others != 0) {
+            return at + firstMarked(others);
+        }
+        if (const std::uint64_t others = wordAt(data + at + wordSize) ^ everyByte(' ');
+            others != 0) {
+            return at + wordSize + firstMarked(others);
+        }
+        at += 2 * wordSize;
+    }
+    while (at + wordSize <= text.size()) {
+        if (const std::uint64_t others = wordAt(data + at) ^ everyByte(' '); others != 0) {
+            return at + firstMarked(others);
+        }
+        at += wordSize;
+    }
+    while (at < text.size() && data[at] == ' ') {
+        ++at;
+    }
+    return at;
+}
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The offset of the first byte from `at` on that is not JSON white space, or the size of the text.
+// White space between tokens is mostly one space, or a line break and the next line's
+// indentation, which goes a word at a time.
+inline std::size_t whiteSpaceEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    while (at < text.size() && isWhiteSpace(data[at])) {
+        ++at;
+        if (at < text.size() && data[at] == ' ') {
+            at = spaceRunEnd(text, at);
+        }
+    }
+    return at;
+}
+
+// Where the next token begins: `at`, or the end of the white space there. JsonReader::skipSpace()
+// does the same; the readers that run most often call this instead, which has the loop inlined.
+inline std::size_t tokenStart(std::string_view text, std::size_t at) {
+    if (at < text.size() && static_cast<unsigned char>(text.data()[at]) > ' ') {
+        return at;
+    }
+    return whiteSpaceEnd(text, at);
+}
+
+// The offset of the first byte from `at` on that is not ASCII, or the size of the text.
+std::size_t asciiRunEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    // Most of a schedules file is ASCII: four words at a time while all of them are, then the
+    // word that holds the first byte that is not.
+    constexpr std::size_t blockSize = 4 * wordSize;
+    while (text.size() - at >= blockSize) {
+        const std::uint64_t block = wordAt(data + at) | wordAt(data + at + wordSize) |
+                                    wordAt(data + at + 2 * wordSize) |
+                                    wordAt(data + at + 3 * wordSize);
+        if ((block & highBits) != 0) {
+            break;
+        }
+        at += blockSize;
+    }
+    while (text.size() - at >= wordSize) {
+        if (const std::uint64_t high = wordAt(data + at) & highBits; high != 0) {
+            return at + firstMarked(high);
+        }
+        at += wordSize;
+    }
+    while (at < text.size() && static_cast<unsigned char>(data[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
 // The offset of the first byte that does not belong to well-formed UTF-8, or `none`.
 std::size_t invalidUtf8Offset(std::string_view text) {
-    std::size_t at = 0;
+    std::size_t at = asciiRunEnd(text, 0);
     while (at < text.size()) {
-        // Most of a schedules file is ASCII: step over it eight bytes at a time.
-        std::uint64_t chunk = 0;
-        if (text.size() - at >= sizeof chunk) {
-            std::memcpy(&chunk, text.data() + at, sizeof chunk);
-            if ((chunk & 0x8080808080808080ULL) == 0) {
-                at += sizeof chunk;
-                continue;
-            }
-        }
         const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0) {
             return at;
         }
-        at += length;
+        at = asciiRunEnd(text, at + length);
     }
     return none;
 }
@@ -139,6 +290,51 @@ int hexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// An integer of one to shortIntegerDigits digits, with no fraction or exponent: every integer the
+// schedules file holds. Fewer than 10^18 fits in 63 bits, so its digits are summed with no check
+// for overflow, and its negation cannot overflow either.
+constexpr std::size_t shortIntegerDigits = 18;
+
+struct ShortInteger {
+    std::uint64_t magnitude;
+    bool negative;
+
+    std::int64_t value() const {
+        const auto signless = static_cast<std::int64_t>(magnitude);
+        return negative ? -signless : signless;
+    }
+};
+
+// Reads a short integer at `at` and steps `at` over it; for anything else, a longer number or one
+// that is not well formed included, gives none and leaves `at` where it was, for the exact path.
+inline std::optional<ShortInteger> readShortInteger(std::string_view text, std::size_t& at) {
+    const char* const data = text.data();
+    std::size_t end = at;
+    const bool negative = end < text.size() && data[end] == '-';
+    if (negative) {
+        ++end;
+    }
+    const std::size_t first = end;
+    const std::size_t last = std::min(text.size(), first + shortIntegerDigits);
+    std::uint64_t magnitude = 0;
+    for (; end < last; ++end) {
+        const unsigned digit = static_cast<unsigned char>(data[end]) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    if (end == first || (data[first] == '0' && end - first > 1)) {
+        return std::nullopt;
+    }
+    if (end < text.size() &&
+        (isDigit(data[end]) || data[end] == '.' || data[end] == 'e' || data[end] == 'E')) {
+        return std::nullopt;
+    }
+    at = end;
+    return ShortInteger{magnitude, negative};
 }
 
 void appendEscape(std::string& out, unsigned char c) {
@@ -365,24 +561,10 @@ std::size_t JsonReader::offset() {
     return _at;
 }
 
-char JsonReader::peek() {
-    skipSpace();
-    return _at < _text.size() ? _text[_at] : '\0';
-}
-
-bool JsonReader::skip(char c) {
-    skipSpace();
-    if (_at < _text.size() && _text[_at] == c) {
-        ++_at;
-        return true;
-    }
-    return false;
-}
-
 bool JsonReader::end() {
     skipSpace();
     if (_at < _text.size()) {
-        return fail(_at, "expected the end of the text after the JSON value, found " + here());
+        return failExpecting("the end of the text after the JSON value");
     }
     return true;
 }
@@ -417,7 +599,7 @@ bool JsonReader::value(Json& out, int depth) {
         if (_text[_at] == '-' || isDigit(_text[_at])) {
             return number(out);
         }
-        return fail(_at, "expected a value, found " + here());
+        return failExpecting("a value");
     }
 }
 
@@ -433,14 +615,14 @@ bool JsonReader::object(Json& out, int depth) {
     if (!skip('}')) {
         for (;;) {
             if (peek() != '"') {
-                return fail(_at, "expected a member name in double quotes, found " + here());
+                return failExpecting("a member name in double quotes");
             }
             std::string key;
             if (!string(key)) {
                 return false;
             }
             if (!skip(':')) {
-                return fail(_at, "expected ':' after the member name, found " + here());
+                return failExpecting("':' after the member name");
             }
             read.emplace_back(std::move(key), Json());
             if (!value(read.back().second, depth)) {
@@ -452,7 +634,7 @@ bool JsonReader::object(Json& out, int depth) {
             if (skip('}')) {
                 break;
             }
-            return fail(_at, "expected ',' or '}' after an object member, found " + here());
+            return failExpecting("',' or '}' after an object member");
         }
     }
     out = Json::object();
@@ -481,25 +663,70 @@ bool JsonReader::array(Json& out, int depth) {
         if (skip(']')) {
             return true;
         }
-        return fail(_at, "expected ',' or ']' after an array element, found " + here());
+        return failExpecting("',' or ']' after an array element");
     }
 }
 
+// The three readers of a string step over its first run of plain characters themselves, which
+// for most strings is all of it; the rest, from the first escape on, goes to stringRest.
+
 bool JsonReader::string(std::string& out) {
-    if (peek() != '"') {
-        return fail(_at, "expected a string, found " + here());
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
     }
-    ++_at;
+    const std::size_t start = _at + 1;
+    _at = plainRunEnd(_text, start);
+    out.append(_text.data() + start, _at - start);
+    if (_at < _text.size() && _text[_at] == '"') {
+        ++_at;
+        return true;
+    }
+    return stringRest(&out);
+}
+
+bool JsonReader::string(std::string_view& out, std::string& buffer) {
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
+    }
+    const std::size_t start = _at + 1;
+    _at = plainRunEnd(_text, start);
+    if (_at < _text.size() && _text[_at] == '"') {
+        out = std::string_view(_text.data() + start, _at - start);
+        ++_at;
+        return true;
+    }
+    buffer.assign(_text.data() + start, _at - start);
+    if (!stringRest(&buffer)) {
+        return false;
+    }
+    out = buffer;
+    return true;
+}
+
+bool JsonReader::skipString() {
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
+    }
+    _at = plainRunEnd(_text, _at + 1);
+    if (_at < _text.size() && _text[_at] == '"') {
+        ++_at;
+        return true;
+    }
+    return stringRest(nullptr);
+}
+
+// The rest of a string whose opening quote has been read, appended to `out`, or only checked when
+// there is no `out`. Plain runs go at once; only escapes are taken one by one.
+bool JsonReader::stringRest(std::string* out) {
     for (;;) {
         const std::size_t runStart = _at;
-        while (_at < _text.size()) {
-            const auto c = static_cast<unsigned char>(_text[_at]);
-            if (c == '"' || c == '\\' || c < 0x20) {
-                break;
-            }
-            ++_at;
+        _at = plainRunEnd(_text, _at);
+        if (out) {
+            out->append(_text.data() + runStart, _at - runStart);
         }
-        out.append(_text, runStart, _at - runStart);
         if (_at >= _text.size()) {
             return fail(_at, "the text ends inside a string");
         }
@@ -518,7 +745,7 @@ bool JsonReader::string(std::string& out) {
     }
 }
 
-bool JsonReader::escape(std::string& out) {
+bool JsonReader::escape(std::string* out) {
     if (_at + 1 >= _text.size()) {
         return fail(_at + 1, "the text ends inside a string");
     }
@@ -551,14 +778,16 @@ bool JsonReader::escape(std::string& out) {
         ++_at;
         return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
     }
-    out.push_back(plain);
+    if (out) {
+        out->push_back(plain);
+    }
     _at += 2;
     return true;
 }
 
 // \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point; any
 // other surrogate half is kept on its own.
-bool JsonReader::unicodeEscape(std::string& out) {
+bool JsonReader::unicodeEscape(std::string* out) {
     const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
     if (!unit) {
         return fail(_at, "\\u must be followed by four hexadecimal digits");
@@ -573,7 +802,9 @@ bool JsonReader::unicodeEscape(std::string& out) {
             _at += 6;
         }
     }
-    appendUtf8(out, codePoint);
+    if (out) {
+        appendUtf8(*out, codePoint);
+    }
     return true;
 }
 
@@ -600,8 +831,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
         ++_at;
     }
     if (_at >= _text.size() || !isDigit(_text[_at])) {
-        fail(_at, token.negative ? "expected a digit after '-', found " + here()
-                                 : "expected a number, found " + here());
+        failExpecting(token.negative ? "a digit after '-'" : "a number");
         return std::nullopt;
     }
     if (_text[_at] == '0') {
@@ -617,7 +847,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
         token.integral = false;
         ++_at;
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            fail(_at, "expected a digit after the decimal point, found " + here());
+            failExpecting("a digit after the decimal point");
             return std::nullopt;
         }
         skipDigits();
@@ -630,7 +860,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
             ++_at;
         }
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            fail(_at, "expected a digit in the exponent, found " + here());
+            failExpecting("a digit in the exponent");
             return std::nullopt;
         }
         skipDigits();
@@ -639,6 +869,10 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
 }
 
 std::optional<std::int64_t> JsonReader::integer() {
+    _at = tokenStart(_text, _at);
+    if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
+        return number->value();
+    }
     const std::optional<NumberToken> token = numberToken();
     if (!token || !token->integral) {
         return std::nullopt;
@@ -651,6 +885,15 @@ std::optional<std::int64_t> JsonReader::integer() {
 }
 
 bool JsonReader::number(Json& out) {
+    // Held as the exact path below holds them: negative integers (-0 too) as number_integer.
+    if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
+        if (number->negative) {
+            out = number->value();
+        } else {
+            out = number->magnitude;
+        }
+        return true;
+    }
     const std::optional<NumberToken> token = numberToken();
     if (!token) {
         return false;
@@ -698,30 +941,14 @@ void JsonReader::skipDigits() {
 bool JsonReader::word(std::string_view spelling) {
     skipSpace();
     if (_text.substr(_at, spelling.size()) != spelling) {
-        return fail(_at, "expected a value, found " + here());
+        return failExpecting("a value");
     }
     _at += spelling.size();
     return true;
 }
 
-void JsonReader::skipSpace() {
-    constexpr std::uint64_t eightSpaces = 0x2020202020202020ULL;
-    while (_at < _text.size()) {
-        // Indentation comes in runs of spaces: step over them eight at a time.
-        std::uint64_t chunk = 0;
-        if (_text.size() - _at >= sizeof chunk) {
-            std::memcpy(&chunk, _text.data() + _at, sizeof chunk);
-            if (chunk == eightSpaces) {
-                _at += sizeof chunk;
-                continue;
-            }
-        }
-        const char c = _text[_at];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            return;
-        }
-        ++_at;
-    }
+void JsonReader::skipWhiteSpace() {
+    _at = whiteSpaceEnd(_text, _at);
 }
 
 // The character at the current offset, as an error text shows it.
@@ -745,6 +972,10 @@ std::string JsonReader::here() const {
         }
     }
     return "'" + std::string(_text.substr(_at, length)) + "'";
+}
+
+bool JsonReader::failExpecting(std::string_view expected) {
+    return fail(_at, "expected " + std::string(expected) + ", found " + here());
 }
 
 bool JsonReader::fail(std::size_t at, std::string message) {

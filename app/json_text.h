@@ -53,15 +53,30 @@ public:
     std::size_t offset();
 
     // The next character after white space, or '\0' at the end of the text.
-    char peek();
+    char peek() {
+        skipSpace();
+        return _at < _text.size() ? _text[_at] : '\0';
+    }
     // Skips white space, and `c` if it comes next.
-    bool skip(char c);
+    bool skip(char c) {
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == c) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
     // Skips white space; fails unless the text ends there.
     bool end();
     // Any value, nested at most jsonMaxDepth deep.
     bool value(nlohmann::ordered_json& out);
-    // A string, after white space.
+    // A string, after white space, appended to `out`.
     bool string(std::string& out);
+    // A string, after white space, for a reader that only looks at it: `out` shows it in the text
+    // itself when it holds no escape, and in `buffer`, decoded, when it does.
+    bool string(std::string_view& out, std::string& buffer);
+    // A string, after white space, checked as string() checks it and then dropped.
+    bool skipString();
     // A number written without fraction or exponent that fits in 64 signed bits. Fails, with no
     // error recorded, for any other number that is well formed.
     std::optional<std::int64_t> integer();
@@ -74,8 +89,9 @@ private:
     bool value(nlohmann::ordered_json& out, int depth);
     bool object(nlohmann::ordered_json& out, int depth);
     bool array(nlohmann::ordered_json& out, int depth);
-    bool escape(std::string& out);
-    bool unicodeEscape(std::string& out);
+    bool stringRest(std::string* out);
+    bool escape(std::string* out);
+    bool unicodeEscape(std::string* out);
     std::optional<std::uint32_t> hexQuad(std::size_t at) const;
     // Scans a number; its text is [start, _at).
     struct NumberToken {
@@ -87,9 +103,18 @@ private:
     std::optional<NumberToken> numberToken();
     bool number(nlohmann::ordered_json& out);
     void skipDigits();
-    void skipSpace();
+    // Most tokens follow the one before directly, or after one space: the test that they do is
+    // made where the reader is used, and only what may be white space goes further.
+    void skipSpace() {
+        if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
+            skipWhiteSpace();
+        }
+    }
+    void skipWhiteSpace();
     std::string here() const;
     bool fail(std::size_t at, std::string message);
+    // Fails at the current offset: "expected `expected`, found" what is there.
+    bool failExpecting(std::string_view expected);
 
     std::string_view _text;
     std::size_t _at = 0;

@@ -64,9 +64,10 @@ public:
         if (!defaultTitle) {
             return true;
         }
+        std::string buffer;
         for (const Place& place : places) {
-            std::string& title = discarded();
-            if (!JsonReader(_text, place.title).string(title) || title != *defaultTitle) {
+            std::string_view title;
+            if (!JsonReader(_text, place.title).string(title, buffer) || title != *defaultTitle) {
                 continue;
             }
             std::size_t titleAt = 0;
@@ -115,7 +116,7 @@ private:
                               if (key == "title" && !sawTitle) {
                                   sawTitle = true;
                                   titleAt = _json.offset();
-                                  return _json.string(out ? title : discarded());
+                                  return out ? _json.string(title) : _json.skipString();
                               }
                               if (key == "timers" && !sawTimers) {
                                   sawTimers = true;
@@ -141,7 +142,7 @@ private:
         const bool read = _json.skip('{') && members([&](std::string_view key) {
                               if (key == "name" && !sawName) {
                                   sawName = true;
-                                  return _json.string(out ? name : discarded());
+                                  return out ? _json.string(name) : _json.skipString();
                               }
                               if (key == "minutes" && !minutes) {
                                   minutes = _json.integer();
@@ -167,9 +168,11 @@ private:
         if (_json.skip('}')) {
             return true;
         }
+        // A key is mostly looked at where it lies in the text; only one with an escape is decoded.
+        std::string buffer;
         do {
-            std::string key;
-            if (!_json.string(key) || !_json.skip(':') || !member(std::string_view(key))) {
+            std::string_view key;
+            if (!_json.string(key, buffer) || !_json.skip(':') || !member(key)) {
                 return false;
             }
         } while (_json.skip(','));
@@ -191,17 +194,9 @@ private:
         return _json.skip(']');
     }
 
-    // Where a string that is only checked goes: one buffer for all of them, which stops
-    // allocating once it has grown to the longest.
-    std::string& discarded() {
-        _discarded.clear();
-        return _discarded;
-    }
-
     std::string_view _text;
     JsonReader _json;
     const Clock& _clock;
-    std::string _discarded;
 };
 
 bool isNameCharacter(char c) {
