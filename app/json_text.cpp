@@ -96,32 +96,24 @@ std::size_t firstMarked(std::uint64_t marks) {
     }
 }
 
-// The bytes of `word` below `bound`, for a bound from 1 to 0x80, marked. A byte below 0x80 reaches
-// 0x80 by the addition exactly when it is `bound` or more; one of 0x80 or more has its high bit
-// already. The bytes left without a high bit are the ones below.
-constexpr std::uint64_t bytesBelow(std::uint64_t word, unsigned char bound) {
-    const std::uint64_t atLeast =
-        ((word & lowBits) + everyByte(static_cast<unsigned char>(0x80 - bound))) | word;
-    return ~atLeast & highBits;
-}
-
-// The bytes of `word` that are `c`, marked: XOR leaves zero exactly there, and bytesBelow(.., 1)
-// finds the zeros.
-constexpr std::uint64_t bytesEqual(std::uint64_t word, char c) {
-    return bytesBelow(word ^ everyByte(static_cast<unsigned char>(c)), 1);
-}
-
 // Whether `c` ends a run of plain characters in a string: a quote, a backslash, or a control
 // character, which must be written as an escape.
 bool endsPlainRun(char c) {
     return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
 }
 
-// The bytes of `word` for which endsPlainRun holds, marked. The quote is 0x22 and the control
-// characters are 0x00 to 0x1F: flipping bit 1 of each byte takes the quote to 0x20 and the
-// control characters onto one another, so one test for "below 0x21" finds them all.
+// The bytes of `word` for which endsPlainRun holds, marked. The tests add to the low seven bits of
+// each byte, which cannot carry into the next byte, and look at the high bit of the sum:
+// - flipping bit 1 takes the quote (0x22) to 0x20 and the control characters (0x00 to 0x1F) onto
+//   one another, which makes them the bytes below 0x21, the ones that 0x5F added leaves below 0x80;
+// - XOR with a backslash leaves zero only where one is, the one value that 0x7F added leaves
+//   below 0x80.
+// A byte with its high bit set, part of a UTF-8 sequence, is plain whatever its low bits.
 constexpr std::uint64_t plainRunEnds(std::uint64_t word) {
-    return bytesBelow(word ^ everyByte(0x02), 0x21) | bytesEqual(word, '\\');
+    const std::uint64_t low = word & lowBits;
+    const std::uint64_t notQuoteOrControl = (low ^ everyByte(0x02)) + everyByte(0x80 - 0x21);
+    const std::uint64_t notBackslash = (low ^ everyByte('\\')) + lowBits;
+    return ~((notQuoteOrControl & notBackslash) | word) & highBits;
 }
 
 // The offset of the first byte from `at` on that ends a run of plain characters in a string, or
@@ -138,6 +130,20 @@ inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
         ++at;
     }
     return at;
+}
+
+// The string whose opening quote is at `at`, when it holds no escape: sets `out` to its
+// characters, steps `at` past its closing quote and gives true. Otherwise gives false, with `at`
+// at the end of its first run of plain characters.
+inline bool plainString(std::string_view text, std::size_t& at, std::string_view& out) {
+    const std::size_t start = at + 1;
+    at = plainRunEnd(text, start);
+    if (at < text.size() && text[at] == '"') {
+        out = std::string_view(text.data() + start, at - start);
+        ++at;
+        return true;
+    }
+    return false;
 }
 
 // The offset of the first byte from `at` on that is not a space, or the size of the text.
@@ -317,20 +323,20 @@ inline std::optional<ShortInteger> readShortInteger(std::string_view text, std::
         ++end;
     }
     const std::size_t first = end;
-    const std::size_t last = std::min(text.size(), first + shortIntegerDigits);
+    // The sum of a longer run of digits wraps around, unsigned, and is not kept.
     std::uint64_t magnitude = 0;
-    for (; end < last; ++end) {
+    for (; end < text.size(); ++end) {
         const unsigned digit = static_cast<unsigned char>(data[end]) - unsigned{'0'};
         if (digit > 9) {
             break;
         }
         magnitude = magnitude * 10 + digit;
     }
-    if (end == first || (data[first] == '0' && end - first > 1)) {
+    const std::size_t digits = end - first;
+    if (digits == 0 || digits > shortIntegerDigits || (digits > 1 && data[first] == '0')) {
         return std::nullopt;
     }
-    if (end < text.size() &&
-        (isDigit(data[end]) || data[end] == '.' || data[end] == 'e' || data[end] == 'E')) {
+    if (end < text.size() && (data[end] == '.' || data[end] == 'e' || data[end] == 'E')) {
         return std::nullopt;
     }
     at = end;
@@ -613,18 +619,13 @@ bool JsonReader::object(Json& out, int depth) {
     // key given twice is found by hashing rather than by a scan of the members before it.
     std::vector<std::pair<std::string, Json>> read;
     if (!skip('}')) {
+        std::string buffer;
         for (;;) {
-            if (peek() != '"') {
-                return failExpecting("a member name in double quotes");
-            }
-            std::string key;
-            if (!string(key)) {
+            std::string_view name;
+            if (!key(name, buffer)) {
                 return false;
             }
-            if (!skip(':')) {
-                return failExpecting("':' after the member name");
-            }
-            read.emplace_back(std::move(key), Json());
+            read.emplace_back(std::string(name), Json());
             if (!value(read.back().second, depth)) {
                 return false;
             }
@@ -667,8 +668,8 @@ bool JsonReader::array(Json& out, int depth) {
     }
 }
 
-// The three readers of a string step over its first run of plain characters themselves, which
-// for most strings is all of it; the rest, from the first escape on, goes to stringRest.
+// Each reader of a string steps over its first run of plain characters itself, which for most
+// strings is all of it; the rest, from the first escape on, goes to stringRest.
 
 bool JsonReader::string(std::string& out) {
     _at = tokenStart(_text, _at);
@@ -691,12 +692,48 @@ bool JsonReader::string(std::string_view& out, std::string& buffer) {
         return failExpecting("a string");
     }
     const std::size_t start = _at + 1;
-    _at = plainRunEnd(_text, start);
-    if (_at < _text.size() && _text[_at] == '"') {
-        out = std::string_view(_text.data() + start, _at - start);
-        ++_at;
+    if (plainString(_text, _at, out)) {
         return true;
     }
+    return decodedString(start, out, buffer);
+}
+
+bool JsonReader::key(std::string_view& out, std::string& buffer) {
+    // The offset is kept in a local while the text is read and stored once: a store through
+    // `out` could otherwise be taken to change the reader's members.
+    const std::string_view text = _text;
+    std::size_t at = tokenStart(text, _at);
+    if (at >= text.size() || text[at] != '"') {
+        _at = at;
+        return failExpecting("a member name in double quotes");
+    }
+    std::string_view name;
+    if (const std::size_t start = at + 1; !plainString(text, at, name)) {
+        _at = at;
+        if (!decodedString(start, name, buffer)) {
+            return false;
+        }
+        at = _at;
+    }
+    at = tokenStart(text, at);
+    if (at >= text.size() || text[at] != ':') {
+        _at = at;
+        return failExpecting("':' after the member name");
+    }
+    ++at;
+    // The value mostly follows after one space, which is cheapest to step over here.
+    if (text.size() - at >= 2 && text[at] == ' ' &&
+        static_cast<unsigned char>(text[at + 1]) > ' ') {
+        ++at;
+    }
+    _at = at;
+    out = name;
+    return true;
+}
+
+// The string that begins at `start` and whose first plain run ends at the current offset, decoded
+// into `buffer`, which `out` then shows.
+bool JsonReader::decodedString(std::size_t start, std::string_view& out, std::string& buffer) {
     buffer.assign(_text.data() + start, _at - start);
     if (!stringRest(&buffer)) {
         return false;

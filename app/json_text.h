@@ -77,6 +77,10 @@ public:
     bool string(std::string_view& out, std::string& buffer);
     // A string, after white space, checked as string() checks it and then dropped.
     bool skipString();
+    // The name of an object's member and the colon after it, each after white space, with the name
+    // given as string(out, buffer) gives a string. Fails as value() fails at a member name that is
+    // not in double quotes or has no colon after it.
+    bool key(std::string_view& out, std::string& buffer);
     // A number written without fraction or exponent that fits in 64 signed bits. Fails, with no
     // error recorded, for any other number that is well formed.
     std::optional<std::int64_t> integer();
@@ -89,6 +93,7 @@ private:
     bool value(nlohmann::ordered_json& out, int depth);
     bool object(nlohmann::ordered_json& out, int depth);
     bool array(nlohmann::ordered_json& out, int depth);
+    bool decodedString(std::size_t start, std::string_view& out, std::string& buffer);
     bool stringRest(std::string* out);
     bool escape(std::string* out);
     bool unicodeEscape(std::string* out);

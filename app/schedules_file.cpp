@@ -172,7 +172,7 @@ private:
         std::string buffer;
         do {
             std::string_view key;
-            if (!_json.string(key, buffer) || !_json.skip(':') || !member(key)) {
+            if (!_json.key(key, buffer) || !member(key)) {
                 return false;
             }
         } while (_json.skip(','));
