@@ -96,48 +96,50 @@ std::size_t firstMarked(std::uint64_t marks) {
     }
 }
 
-// Whether `c` ends a run of plain characters in a string: a quote, a backslash, or a control
-// character, which must be written as an escape.
-bool endsPlainRun(char c) {
-    return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+// Whether `c` ends a run of plain ASCII characters in a string: a quote, a backslash, a control
+// character, which must be written as an escape, or a byte of 0x80 or more, which begins a UTF-8
+// sequence to be checked.
+bool endsPlainAscii(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80;
 }
 
-// The bytes of `word` for which endsPlainRun holds, marked. The tests add to the low seven bits of
-// each byte, which cannot carry into the next byte, and look at the high bit of the sum:
+// The bytes of `word` for which endsPlainAscii holds, marked. The tests add to the low seven bits
+// of each byte, which cannot carry into the next byte, and look at the high bit of the sum:
 // - flipping bit 1 takes the quote (0x22) to 0x20 and the control characters (0x00 to 0x1F) onto
 //   one another, which makes them the bytes below 0x21, the ones that 0x5F added leaves below 0x80;
 // - XOR with a backslash leaves zero only where one is, the one value that 0x7F added leaves
 //   below 0x80.
-// A byte with its high bit set, part of a UTF-8 sequence, is plain whatever its low bits.
-constexpr std::uint64_t plainRunEnds(std::uint64_t word) {
+// A byte with its own high bit set is marked whatever its low bits.
+constexpr std::uint64_t plainAsciiEnds(std::uint64_t word) {
     const std::uint64_t low = word & lowBits;
     const std::uint64_t notQuoteOrControl = (low ^ everyByte(0x02)) + everyByte(0x80 - 0x21);
     const std::uint64_t notBackslash = (low ^ everyByte('\\')) + lowBits;
-    return ~((notQuoteOrControl & notBackslash) | word) & highBits;
+    return (~(notQuoteOrControl & notBackslash) | word) & highBits;
 }
 
-// The offset of the first byte from `at` on that ends a run of plain characters in a string, or
-// the size of the text when none does.
-inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+// The offset of the first byte from `at` on for which endsPlainAscii holds, or the size of the
+// text when none does.
+inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     while (at + wordSize <= text.size()) {
-        if (const std::uint64_t ends = plainRunEnds(wordAt(data + at)); ends != 0) {
+        if (const std::uint64_t ends = plainAsciiEnds(wordAt(data + at)); ends != 0) {
             return at + firstMarked(ends);
         }
         at += wordSize;
     }
-    while (at < text.size() && !endsPlainRun(data[at])) {
+    while (at < text.size() && !endsPlainAscii(data[at])) {
         ++at;
     }
     return at;
 }
 
-// The string whose opening quote is at `at`, when it holds no escape: sets `out` to its
+// The string whose opening quote is at `at`, when it is all plain ASCII: sets `out` to its
 // characters, steps `at` past its closing quote and gives true. Otherwise gives false, with `at`
-// at the end of its first run of plain characters.
+// at the first byte for which endsPlainAscii holds.
 inline bool plainString(std::string_view text, std::size_t& at, std::string_view& out) {
     const std::size_t start = at + 1;
-    at = plainRunEnd(text, start);
+    at = plainAsciiEnd(text, start);
     if (at < text.size() && text[at] == '"') {
         out = std::string_view(text.data() + start, at - start);
         ++at;
@@ -201,7 +203,7 @@ inline std::size_t tokenStart(std::string_view text, std::size_t at) {
 }
 
 // The offset of the first byte from `at` on that is not ASCII, or the size of the text.
-std::size_t asciiRunEnd(std::string_view text, std::size_t at) {
+std::size_t nonAsciiOffset(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     // Most of a schedules file is ASCII: four words at a time while all of them are, then the
     // word that holds the first byte that is not.
@@ -229,13 +231,13 @@ std::size_t asciiRunEnd(std::string_view text, std::size_t at) {
 
 // The offset of the first byte that does not belong to well-formed UTF-8, or `none`.
 std::size_t invalidUtf8Offset(std::string_view text) {
-    std::size_t at = asciiRunEnd(text, 0);
+    std::size_t at = nonAsciiOffset(text, 0);
     while (at < text.size()) {
         const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0) {
             return at;
         }
-        at = asciiRunEnd(text, at + length);
+        at = nonAsciiOffset(text, at + length);
     }
     return none;
 }
@@ -275,6 +277,12 @@ std::string upperHex(std::uint32_t value, int digits) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
     return text;
+}
+
+// What is wrong with a byte that begins no well-formed UTF-8 sequence.
+std::string notUtf8(unsigned char byte) {
+    return "the byte 0x" + upperHex(byte, 2) +
+           " does not begin a valid UTF-8 sequence; the file must be UTF-8 text";
 }
 
 bool isDigit(char c) {
@@ -494,30 +502,35 @@ std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at) {
 }
 
 Result<std::string_view> checkJsonEncoding(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
+    text = withoutByteOrderMark(text);
     if (const std::size_t bad = invalidUtf8Offset(text); bad != none) {
         const TextPosition position = textPosition(text, bad);
         return Error{"line " + std::to_string(position.line) + ", column " +
-                     std::to_string(position.column) + ": the byte 0x" +
-                     upperHex(static_cast<unsigned char>(text[bad]), 2) +
-                     " does not begin a valid UTF-8 sequence; the file must be UTF-8 text"};
+                     std::to_string(position.column) + ": " +
+                     notUtf8(static_cast<unsigned char>(text[bad]))};
+    }
+    return text;
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
     }
     return text;
 }
 
 Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
-    Result<std::string_view> checked = checkJsonEncoding(text);
-    if (!checked) {
+    // A text read to its end is UTF-8 (see JsonReader); one that fails may not be, and then the
+    // first byte that is not UTF-8 is the error, wherever it lies.
+    JsonReader reader(withoutByteOrderMark(text));
+    Json root;
+    if (reader.value(root) && reader.end()) {
+        return root;
+    }
+    if (Result<std::string_view> checked = checkJsonEncoding(text); !checked) {
         return checked.error();
     }
-    JsonReader reader(checked.value());
-    Json root;
-    if (!reader.value(root) || !reader.end()) {
-        return reader.error();
-    }
-    return root;
+    return reader.error();
 }
 
 std::optional<std::size_t> jsonValueOffset(std::string_view text,
@@ -677,7 +690,7 @@ bool JsonReader::string(std::string& out) {
         return failExpecting("a string");
     }
     const std::size_t start = _at + 1;
-    _at = plainRunEnd(_text, start);
+    _at = plainAsciiEnd(_text, start);
     out.append(_text.data() + start, _at - start);
     if (_at < _text.size() && _text[_at] == '"') {
         ++_at;
@@ -747,7 +760,7 @@ bool JsonReader::skipString() {
     if (_at >= _text.size() || _text[_at] != '"') {
         return failExpecting("a string");
     }
-    _at = plainRunEnd(_text, _at + 1);
+    _at = plainAsciiEnd(_text, _at + 1);
     if (_at < _text.size() && _text[_at] == '"') {
         ++_at;
         return true;
@@ -756,18 +769,27 @@ bool JsonReader::skipString() {
 }
 
 // The rest of a string whose opening quote has been read, appended to `out`, or only checked when
-// there is no `out`. Plain runs go at once; only escapes are taken one by one.
+// there is no `out`. Runs of plain characters go at once, their UTF-8 checked on the way; only
+// escapes are taken one by one.
 bool JsonReader::stringRest(std::string* out) {
+    std::size_t runStart = _at;
     for (;;) {
-        const std::size_t runStart = _at;
-        _at = plainRunEnd(_text, _at);
+        _at = plainAsciiEnd(_text, _at);
+        const auto c = _at < _text.size() ? static_cast<unsigned char>(_text[_at]) : 0;
+        if (c >= 0x80) {
+            const std::size_t length = utf8SequenceLength(_text, _at);
+            if (length == 0) {
+                return fail(_at, notUtf8(c));
+            }
+            _at += length;
+            continue;
+        }
         if (out) {
             out->append(_text.data() + runStart, _at - runStart);
         }
         if (_at >= _text.size()) {
             return fail(_at, "the text ends inside a string");
         }
-        const char c = _text[_at];
         if (c == '"') {
             ++_at;
             return true;
@@ -779,6 +801,7 @@ bool JsonReader::stringRest(std::string* out) {
         if (!escape(out)) {
             return false;
         }
+        runStart = _at;
     }
 }
 

@@ -39,9 +39,16 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text);
 // valid UTF-8. Fails like parseJsonText at the first byte that is not.
 Result<std::string_view> checkJsonEncoding(std::string_view text);
 
+// `text` without the byte-order mark it may begin with, as checkJsonEncoding gives it back.
+std::string_view withoutByteOrderMark(std::string_view text);
+
 // Reads JSON text one piece at a time, for readers that know what to expect; parseJsonText is
-// made of it. The text must have passed checkJsonEncoding. Every read that returns false (or no
-// value) has recorded why, and error() tells it.
+// made of it. Every read that returns false (or no value) has recorded why, and error() tells it.
+//
+// The reader checks the UTF-8 of every string it reads, and every other byte it accepts is ASCII,
+// so a text that it reads to the end without a failure is valid UTF-8 and needs no check of its
+// own. Its errors are those of parseJsonText only for a text that checkJsonEncoding accepts: for
+// any other, the error to tell is the one checkJsonEncoding gives, as parseJsonText does.
 class JsonReader final {
 public:
     // Reads `text` from the byte at `from` on.

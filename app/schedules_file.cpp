@@ -19,7 +19,8 @@ namespace {
 // default schedule alone, checking the others the same way without building them.
 class DirectReader {
 public:
-    // Reads `text`, which checkJsonEncoding has accepted, from the byte at `from` on.
+    // Reads `text`, a file's text without its byte-order mark, from the byte at `from` on. A file
+    // that it reads without giving up is valid UTF-8: its JsonReader checks what it reads.
     DirectReader(std::string_view text, const Clock& clock, std::size_t from = 0)
         : _text(text)
         , _json(text, from)
@@ -274,24 +275,29 @@ Result<ScheduleData> readByMap(std::string_view text, std::string_view checked,
 
 } // namespace
 
+// Both readers try the direct way first, which needs no check of the encoding before it; the
+// general way then checks it first, since the first byte that is not UTF-8 is the error wherever
+// it lies.
+
 Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock) {
+    if (std::optional<ScheduleData> data = DirectReader(withoutByteOrderMark(text), clock).read()) {
+        return std::move(*data);
+    }
     Result<std::string_view> checked = checkJsonEncoding(text);
     if (!checked) {
         return checked.error();
-    }
-    if (std::optional<ScheduleData> data = DirectReader(checked.value(), clock).read()) {
-        return std::move(*data);
     }
     return readByMap(text, checked.value(), clock);
 }
 
 Result<std::optional<Schedule>> readDefaultScheduleText(std::string_view text, const Clock& clock) {
+    if (std::optional<Schedule> found;
+        DirectReader(withoutByteOrderMark(text), clock).readDefault(found)) {
+        return found;
+    }
     Result<std::string_view> checked = checkJsonEncoding(text);
     if (!checked) {
         return checked.error();
-    }
-    if (std::optional<Schedule> found; DirectReader(checked.value(), clock).readDefault(found)) {
-        return found;
     }
     Result<ScheduleData> data = readByMap(text, checked.value(), clock);
     if (!data) {
