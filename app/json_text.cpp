@@ -712,35 +712,35 @@ bool JsonReader::string(std::string_view& out, std::string& buffer) {
 }
 
 bool JsonReader::key(std::string_view& out, std::string& buffer) {
-    // The offset is kept in a local while the text is read and stored once: a store through
-    // `out` could otherwise be taken to change the reader's members.
+    // The text and the offset are kept in locals while the text is read, and the offset is stored
+    // once: a store through `out` could otherwise be taken to change the reader's members.
     const std::string_view text = _text;
     std::size_t at = tokenStart(text, _at);
     if (at >= text.size() || text[at] != '"') {
         _at = at;
         return failExpecting("a member name in double quotes");
     }
-    std::string_view name;
-    if (const std::size_t start = at + 1; !plainString(text, at, name)) {
+    if (const std::size_t start = at + 1; !plainString(text, at, out)) {
         _at = at;
-        if (!decodedString(start, name, buffer)) {
+        if (!decodedString(start, out, buffer)) {
             return false;
         }
         at = _at;
     }
-    at = tokenStart(text, at);
     if (at >= text.size() || text[at] != ':') {
-        _at = at;
-        return failExpecting("':' after the member name");
+        at = whiteSpaceEnd(text, at);
+        if (at >= text.size() || text[at] != ':') {
+            _at = at;
+            return failExpecting("':' after the member name");
+        }
     }
     ++at;
     // The value mostly follows after one space, which is cheapest to step over here.
-    if (text.size() - at >= 2 && text[at] == ' ' &&
-        static_cast<unsigned char>(text[at + 1]) > ' ') {
+    if (at + 1 < text.size() && text.data()[at] == ' ' &&
+        static_cast<unsigned char>(text.data()[at + 1]) > ' ') {
         ++at;
     }
     _at = at;
-    out = name;
     return true;
 }
 
@@ -933,6 +933,11 @@ std::optional<std::int64_t> JsonReader::integer() {
     if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
         return number->value();
     }
+    return exactInteger();
+}
+
+// integer() for any number that readShortInteger does not read.
+std::optional<std::int64_t> JsonReader::exactInteger() {
     const std::optional<NumberToken> token = numberToken();
     if (!token || !token->integral) {
         return std::nullopt;

@@ -113,6 +113,7 @@ private:
         bool negativeExponent;
     };
     std::optional<NumberToken> numberToken();
+    std::optional<std::int64_t> exactInteger();
     bool number(nlohmann::ordered_json& out);
     void skipDigits();
     // Most tokens follow the one before directly, or after one space: the test that they do is

@@ -169,11 +169,9 @@ private:
         if (_json.skip('}')) {
             return true;
         }
-        // A key is mostly looked at where it lies in the text; only one with an escape is decoded.
-        std::string buffer;
         do {
             std::string_view key;
-            if (!_json.key(key, buffer) || !member(key)) {
+            if (!_json.key(key, _keyBuffer) || !member(key)) {
                 return false;
             }
         } while (_json.skip(','));
@@ -198,6 +196,10 @@ private:
     std::string_view _text;
     JsonReader _json;
     const Clock& _clock;
+    // Where a key with an escape is decoded; a key is mostly looked at where it lies in the text.
+    // One buffer serves every object: each `member` is done with its key before it reads the value,
+    // which may hold objects of its own.
+    std::string _keyBuffer;
 };
 
 bool isNameCharacter(char c) {
