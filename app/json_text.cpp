@@ -929,7 +929,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
 }
 
 std::optional<std::int64_t> JsonReader::integer() {
-    _at = tokenStart(_text, _at);
+    skipSpace();
     if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
         return number->value();
     }
