@@ -134,6 +134,23 @@ inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
     return at;
 }
 
+// The offset of the first byte from `at` on that ends a run of plain characters in a string, or
+// the size of the text when none does: a quote, a backslash, a control character, or the first
+// byte of a sequence that is not well-formed UTF-8. The sequences on the way are checked here.
+std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+    for (;;) {
+        at = plainAsciiEnd(text, at);
+        if (at >= text.size() || static_cast<unsigned char>(text[at]) < 0x80) {
+            return at;
+        }
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (length == 0) {
+            return at;
+        }
+        at += length;
+    }
+}
+
 // The string whose opening quote is at `at`, when it is all plain ASCII: sets `out` to its
 // characters, steps `at` past its closing quote and gives true. Otherwise gives false, with `at`
 // at the first byte for which endsPlainAscii holds.
@@ -708,7 +725,7 @@ bool JsonReader::string(std::string_view& out, std::string& buffer) {
     if (plainString(_text, _at, out)) {
         return true;
     }
-    return decodedString(start, out, buffer);
+    return stringViewRest(start, out, buffer);
 }
 
 bool JsonReader::key(std::string_view& out, std::string& buffer) {
@@ -722,7 +739,7 @@ bool JsonReader::key(std::string_view& out, std::string& buffer) {
     }
     if (const std::size_t start = at + 1; !plainString(text, at, out)) {
         _at = at;
-        if (!decodedString(start, out, buffer)) {
+        if (!stringViewRest(start, out, buffer)) {
             return false;
         }
         at = _at;
@@ -744,9 +761,16 @@ bool JsonReader::key(std::string_view& out, std::string& buffer) {
     return true;
 }
 
-// The string that begins at `start` and whose first plain run ends at the current offset, decoded
-// into `buffer`, which `out` then shows.
-bool JsonReader::decodedString(std::size_t start, std::string_view& out, std::string& buffer) {
+// string(out, buffer) for the string that begins at `start`, once its first run of plain ASCII
+// has ended at the current offset on something other than its closing quote. A string that only
+// holds UTF-8 sequences besides is still shown where it lies; one with an escape is decoded.
+bool JsonReader::stringViewRest(std::size_t start, std::string_view& out, std::string& buffer) {
+    _at = plainRunEnd(_text, _at);
+    if (_at < _text.size() && _text[_at] == '"') {
+        out = std::string_view(_text.data() + start, _at - start);
+        ++_at;
+        return true;
+    }
     buffer.assign(_text.data() + start, _at - start);
     if (!stringRest(&buffer)) {
         return false;
@@ -772,27 +796,22 @@ bool JsonReader::skipString() {
 // there is no `out`. Runs of plain characters go at once, their UTF-8 checked on the way; only
 // escapes are taken one by one.
 bool JsonReader::stringRest(std::string* out) {
-    std::size_t runStart = _at;
     for (;;) {
-        _at = plainAsciiEnd(_text, _at);
-        const auto c = _at < _text.size() ? static_cast<unsigned char>(_text[_at]) : 0;
-        if (c >= 0x80) {
-            const std::size_t length = utf8SequenceLength(_text, _at);
-            if (length == 0) {
-                return fail(_at, notUtf8(c));
-            }
-            _at += length;
-            continue;
-        }
+        const std::size_t runStart = _at;
+        _at = plainRunEnd(_text, _at);
         if (out) {
             out->append(_text.data() + runStart, _at - runStart);
         }
         if (_at >= _text.size()) {
             return fail(_at, "the text ends inside a string");
         }
+        const auto c = static_cast<unsigned char>(_text[_at]);
         if (c == '"') {
             ++_at;
             return true;
+        }
+        if (c >= 0x80) {
+            return fail(_at, notUtf8(c));
         }
         if (c != '\\') {
             return fail(_at, "a control character (" + here() +
@@ -801,7 +820,6 @@ bool JsonReader::stringRest(std::string* out) {
         if (!escape(out)) {
             return false;
         }
-        runStart = _at;
     }
 }
 

@@ -100,7 +100,7 @@ private:
     bool value(nlohmann::ordered_json& out, int depth);
     bool object(nlohmann::ordered_json& out, int depth);
     bool array(nlohmann::ordered_json& out, int depth);
-    bool decodedString(std::size_t start, std::string_view& out, std::string& buffer);
+    bool stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
     bool stringRest(std::string* out);
     bool escape(std::string* out);
     bool unicodeEscape(std::string* out);
