@@ -168,23 +168,26 @@ inline bool plainString(std::string_view text, std::size_t& at, std::string_view
 // The offset of the first byte from `at` on that is not a space, or the size of the text.
 std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
     const char* const data = text.data();
-    // Two words a step: indentation is mostly 8 to 20 spaces.
-    while (at + 2 * wordSize <= text.size()) {
-        // Zero exactly in the bytes that are spaces.
-        if (const std::uint64_t others = wordAt(data + at) ^ everyByte(' '); others != 0) {
-            return at + firstMarked(others);
+    // Zero exactly in the bytes that are spaces.
+    const auto others = [&](std::size_t offset) {
+        return wordAt(data + offset) ^ everyByte(' ');
+    };
+    // Indentation is mostly 4 to 20 spaces: three words, one after the other, see to most of it.
+    for (; at + 3 * wordSize <= text.size(); at += 3 * wordSize) {
+        if (const std::uint64_t first = others(at); first != 0) {
+            return at + firstMarked(first);
         }
-        if (const std::uint64_t others = wordAt(data + at + wordSize) ^ everyByte(' ');
-            others != 0) {
-            return at + wordSize + firstMarked(others);
+        if (const std::uint64_t second = others(at + wordSize); second != 0) {
+            return at + wordSize + firstMarked(second);
         }
-        at += 2 * wordSize;
+        if (const std::uint64_t third = others(at + 2 * wordSize); third != 0) {
+            return at + 2 * wordSize + firstMarked(third);
+        }
     }
-    while (at + wordSize <= text.size()) {
-        if (const std::uint64_t others = wordAt(data + at) ^ everyByte(' '); others != 0) {
-            return at + firstMarked(others);
+    for (; at + wordSize <= text.size(); at += wordSize) {
+        if (const std::uint64_t word = others(at); word != 0) {
+            return at + firstMarked(word);
         }
-        at += wordSize;
     }
     while (at < text.size() && data[at] == ' ') {
         ++at;
