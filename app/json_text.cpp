@@ -62,13 +62,14 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-// Word-at-a-time scanning. The lexer spends its time looking for the next byte of some kind: the
-// end of a run of spaces, the quote that closes a string, the first byte that is not ASCII. The
-// helpers below look at eight bytes at once, as one 64-bit word, and mark each byte that is of
-// the kind sought by setting its high bit. A word is read with std::memcpy, which compilers turn
-// into one load, and never past the end of the text: the last few bytes of a text go one at a
-// time. The tests keep each byte's arithmetic inside that byte (nothing carries into the next),
-// so a marked byte is always a byte of the kind, whatever the byte order of the machine.
+// Word-at-a-time scanning. The reader spends its time looking for the next byte of some kind: the
+// end of a run of spaces, the byte that ends a string's plain characters, the first byte that is
+// not ASCII. The helpers below look at eight bytes at once, as one 64-bit word, and mark the bytes
+// of the kind sought: a marked byte has bits set, every other byte of the word is zero. A word is
+// read with std::memcpy, which compilers turn into one load, and never past the end of the text:
+// the last few bytes go one at a time, the way each helper's test is spelled for one byte. The
+// tests keep each byte's arithmetic inside that byte (nothing carries into the next), so a marked
+// byte is always a byte of the kind, whatever the byte order of the machine.
 
 constexpr std::size_t wordSize = sizeof(std::uint64_t);
 

@@ -116,8 +116,8 @@ private:
     std::optional<std::int64_t> exactInteger();
     bool number(nlohmann::ordered_json& out);
     void skipDigits();
-    // Most tokens follow the one before directly, or after one space: the test that they do is
-    // made where the reader is used, and only what may be white space goes further.
+    // Most tokens follow the one before directly: the test for that is made where the reader is
+    // used, and only what may be white space goes further.
     void skipSpace() {
         if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
             skipWhiteSpace();
