@@ -702,8 +702,9 @@ bool JsonReader::array(Json& out, int depth) {
     }
 }
 
-// Each reader of a string steps over its first run of plain characters itself, which for most
-// strings is all of it; the rest, from the first escape on, goes to stringRest.
+// Each reader of a string steps over its first run of plain ASCII itself, which for most strings
+// is all of it; from the first escape or UTF-8 sequence on, the rest goes the slower way, where
+// the sequences are checked.
 
 bool JsonReader::string(std::string& out) {
     _at = tokenStart(_text, _at);
