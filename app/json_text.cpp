@@ -1,6 +1,7 @@
 #include "json_text.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -61,24 +62,203 @@ std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
-// The offset of the first byte that does not belong to well-formed UTF-8, or `none`.
-std::size_t invalidUtf8Offset(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        // Most of a schedules file is ASCII: step over it eight bytes at a time.
-        std::uint64_t chunk = 0;
-        if (text.size() - at >= sizeof chunk) {
-            std::memcpy(&chunk, text.data() + at, sizeof chunk);
-            if ((chunk & 0x8080808080808080ULL) == 0) {
-                at += sizeof chunk;
-                continue;
-            }
+// Word-at-a-time scanning. The reader spends its time looking for the next byte of some kind: the
+// end of a run of spaces, the byte that ends a string's plain characters, the first byte that is
+// not ASCII. The helpers below look at eight bytes at once, as one 64-bit word, and mark the bytes
+// of the kind sought: a marked byte has bits set, every other byte of the word is zero. A word is
+// read with std::memcpy, which compilers turn into one load, and never past the end of the text:
+// the last few bytes go one at a time, the way each helper's test is spelled for one byte. The
+// tests keep each byte's arithmetic inside that byte (nothing carries into the next), so a marked
+// byte is always a byte of the kind, whatever the byte order of the machine.
+
+constexpr std::size_t wordSize = sizeof(std::uint64_t);
+
+// `byte` in each of the eight bytes of a word.
+constexpr std::uint64_t everyByte(unsigned char byte) {
+    return 0x0101010101010101ULL * byte;
+}
+
+constexpr std::uint64_t highBits = everyByte(0x80);
+constexpr std::uint64_t lowBits = everyByte(0x7F);
+
+std::uint64_t wordAt(const char* at) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The index in its word of the first marked byte, in the order the bytes lie in the text; `marks`
+// is not zero, and its only set bits are in the bytes marked.
+std::size_t firstMarked(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<unsigned>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<unsigned>(std::countl_zero(marks)) / 8;
+    }
+}
+
+// Whether `c` ends a run of plain ASCII characters in a string: a quote, a backslash, a control
+// character, which must be written as an escape, or a byte of 0x80 or more, which begins a UTF-8
+// sequence to be checked.
+bool endsPlainAscii(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80;
+}
+
+// The bytes of `word` for which endsPlainAscii holds, marked. The tests add to the low seven bits
+// of each byte, which cannot carry into the next byte, and look at the high bit of the sum:
+// - flipping bit 1 takes the quote (0x22) to 0x20 and the control characters (0x00 to 0x1F) onto
+//   one another, which makes them the bytes below 0x21, the ones that 0x5F added leaves below 0x80;
+// - XOR with a backslash leaves zero only where one is, the one value that 0x7F added leaves
+//   below 0x80.
+// A byte with its own high bit set is marked whatever its low bits.
+constexpr std::uint64_t plainAsciiEnds(std::uint64_t word) {
+    const std::uint64_t low = word & lowBits;
+    const std::uint64_t notQuoteOrControl = (low ^ everyByte(0x02)) + everyByte(0x80 - 0x21);
+    const std::uint64_t notBackslash = (low ^ everyByte('\\')) + lowBits;
+    return (~(notQuoteOrControl & notBackslash) | word) & highBits;
+}
+
+// The offset of the first byte from `at` on for which endsPlainAscii holds, or the size of the
+// text when none does.
+inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    while (at + wordSize <= text.size()) {
+        if (const std::uint64_t ends = plainAsciiEnds(wordAt(data + at)); ends != 0) {
+            return at + firstMarked(ends);
+        }
+        at += wordSize;
+    }
+    while (at < text.size() && !endsPlainAscii(data[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// The offset of the first byte from `at` on that ends a run of plain characters in a string, or
+// the size of the text when none does: a quote, a backslash, a control character, or the first
+// byte of a sequence that is not well-formed UTF-8. The sequences on the way are checked here.
+std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+    for (;;) {
+        at = plainAsciiEnd(text, at);
+        if (at >= text.size() || static_cast<unsigned char>(text[at]) < 0x80) {
+            return at;
         }
         const std::size_t length = utf8SequenceLength(text, at);
         if (length == 0) {
             return at;
         }
         at += length;
+    }
+}
+
+// The string whose opening quote is at `at`, when it is all plain ASCII: sets `out` to its
+// characters, steps `at` past its closing quote and gives true. Otherwise gives false, with `at`
+// at the first byte for which endsPlainAscii holds.
+inline bool plainString(std::string_view text, std::size_t& at, std::string_view& out) {
+    const std::size_t start = at + 1;
+    at = plainAsciiEnd(text, start);
+    if (at < text.size() && text[at] == '"') {
+        out = std::string_view(text.data() + start, at - start);
+        ++at;
+        return true;
+    }
+    return false;
+}
+
+// The offset of the first byte from `at` on that is not a space, or the size of the text.
+std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    // Zero exactly in the bytes that are spaces.
+    const auto others = [&](std::size_t offset) {
+        return wordAt(data + offset) ^ everyByte(' ');
+    };
+    // Indentation is mostly 4 to 20 spaces: three words, one after the other, see to most of it.
+    for (; at + 3 * wordSize <= text.size(); at += 3 * wordSize) {
+        if (const std::uint64_t first = others(at); first != 0) {
+            return at + firstMarked(first);
+        }
+        if (const std::uint64_t second = others(at + wordSize); second != 0) {
+            return at + wordSize + firstMarked(second);
+        }
+        if (const std::uint64_t third = others(at + 2 * wordSize); third != 0) {
+            return at + 2 * wordSize + firstMarked(third);
+        }
+    }
+    for (; at + wordSize <= text.size(); at += wordSize) {
+        if (const std::uint64_t word = others(at); word != 0) {
+            return at + firstMarked(word);
+        }
+    }
+    while (at < text.size() && data[at] == ' ') {
+        ++at;
+    }
+    return at;
+}
+
+bool isWhiteSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The offset of the first byte from `at` on that is not JSON white space, or the size of the text.
+// White space between tokens is mostly one space, or a line break and the next line's
+// indentation, which goes a word at a time.
+inline std::size_t whiteSpaceEnd(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    while (at < text.size() && isWhiteSpace(data[at])) {
+        ++at;
+        if (at < text.size() && data[at] == ' ') {
+            at = spaceRunEnd(text, at);
+        }
+    }
+    return at;
+}
+
+// Where the next token begins: `at`, or the end of the white space there. JsonReader::skipSpace()
+// does the same; the readers that run most often call this instead, which has the loop inlined.
+inline std::size_t tokenStart(std::string_view text, std::size_t at) {
+    if (at < text.size() && static_cast<unsigned char>(text.data()[at]) > ' ') {
+        return at;
+    }
+    return whiteSpaceEnd(text, at);
+}
+
+// The offset of the first byte from `at` on that is not ASCII, or the size of the text.
+std::size_t nonAsciiOffset(std::string_view text, std::size_t at) {
+    const char* const data = text.data();
+    // Most of a schedules file is ASCII: four words at a time while all of them are, then the
+    // word that holds the first byte that is not.
+    constexpr std::size_t blockSize = 4 * wordSize;
+    while (text.size() - at >= blockSize) {
+        const std::uint64_t block = wordAt(data + at) | wordAt(data + at + wordSize) |
+                                    wordAt(data + at + 2 * wordSize) |
+                                    wordAt(data + at + 3 * wordSize);
+        if ((block & highBits) != 0) {
+            break;
+        }
+        at += blockSize;
+    }
+    while (text.size() - at >= wordSize) {
+        if (const std::uint64_t high = wordAt(data + at) & highBits; high != 0) {
+            return at + firstMarked(high);
+        }
+        at += wordSize;
+    }
+    while (at < text.size() && static_cast<unsigned char>(data[at]) < 0x80) {
+        ++at;
+    }
+    return at;
+}
+
+// The offset of the first byte that does not belong to well-formed UTF-8, or `none`.
+std::size_t invalidUtf8Offset(std::string_view text) {
+    std::size_t at = nonAsciiOffset(text, 0);
+    while (at < text.size()) {
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (length == 0) {
+            return at;
+        }
+        at = nonAsciiOffset(text, at + length);
     }
     return none;
 }
@@ -120,6 +300,12 @@ std::string upperHex(std::uint32_t value, int digits) {
     return text;
 }
 
+// What is wrong with a byte that begins no well-formed UTF-8 sequence.
+std::string notUtf8(unsigned char byte) {
+    return "the byte 0x" + upperHex(byte, 2) +
+           " does not begin a valid UTF-8 sequence; the file must be UTF-8 text";
+}
+
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -139,6 +325,51 @@ int hexValue(char c) {
         return c - 'A' + 10;
     }
     return -1;
+}
+
+// An integer of one to shortIntegerDigits digits, with no fraction or exponent: every integer the
+// schedules file holds. Fewer than 10^18 fits in 63 bits, so its digits are summed with no check
+// for overflow, and its negation cannot overflow either.
+constexpr std::size_t shortIntegerDigits = 18;
+
+struct ShortInteger {
+    std::uint64_t magnitude;
+    bool negative;
+
+    std::int64_t value() const {
+        const auto signless = static_cast<std::int64_t>(magnitude);
+        return negative ? -signless : signless;
+    }
+};
+
+// Reads a short integer at `at` and steps `at` over it; for anything else, a longer number or one
+// that is not well formed included, gives none and leaves `at` where it was, for the exact path.
+inline std::optional<ShortInteger> readShortInteger(std::string_view text, std::size_t& at) {
+    const char* const data = text.data();
+    std::size_t end = at;
+    const bool negative = end < text.size() && data[end] == '-';
+    if (negative) {
+        ++end;
+    }
+    const std::size_t first = end;
+    // The sum of a longer run of digits wraps around, unsigned, and is not kept.
+    std::uint64_t magnitude = 0;
+    for (; end < text.size(); ++end) {
+        const unsigned digit = static_cast<unsigned char>(data[end]) - unsigned{'0'};
+        if (digit > 9) {
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
+    }
+    const std::size_t digits = end - first;
+    if (digits == 0 || digits > shortIntegerDigits || (digits > 1 && data[first] == '0')) {
+        return std::nullopt;
+    }
+    if (end < text.size() && (data[end] == '.' || data[end] == 'e' || data[end] == 'E')) {
+        return std::nullopt;
+    }
+    at = end;
+    return ShortInteger{magnitude, negative};
 }
 
 void appendEscape(std::string& out, unsigned char c) {
@@ -292,30 +523,35 @@ std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at) {
 }
 
 Result<std::string_view> checkJsonEncoding(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
+    text = withoutByteOrderMark(text);
     if (const std::size_t bad = invalidUtf8Offset(text); bad != none) {
         const TextPosition position = textPosition(text, bad);
         return Error{"line " + std::to_string(position.line) + ", column " +
-                     std::to_string(position.column) + ": the byte 0x" +
-                     upperHex(static_cast<unsigned char>(text[bad]), 2) +
-                     " does not begin a valid UTF-8 sequence; the file must be UTF-8 text"};
+                     std::to_string(position.column) + ": " +
+                     notUtf8(static_cast<unsigned char>(text[bad]))};
+    }
+    return text;
+}
+
+std::string_view withoutByteOrderMark(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
     }
     return text;
 }
 
 Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
-    Result<std::string_view> checked = checkJsonEncoding(text);
-    if (!checked) {
+    // A text read to its end is UTF-8 (see JsonReader); one that fails may not be, and then the
+    // first byte that is not UTF-8 is the error, wherever it lies.
+    JsonReader reader(withoutByteOrderMark(text));
+    Json root;
+    if (reader.value(root) && reader.end()) {
+        return root;
+    }
+    if (Result<std::string_view> checked = checkJsonEncoding(text); !checked) {
         return checked.error();
     }
-    JsonReader reader(checked.value());
-    Json root;
-    if (!reader.value(root) || !reader.end()) {
-        return reader.error();
-    }
-    return root;
+    return reader.error();
 }
 
 std::optional<std::size_t> jsonValueOffset(std::string_view text,
@@ -365,24 +601,10 @@ std::size_t JsonReader::offset() {
     return _at;
 }
 
-char JsonReader::peek() {
-    skipSpace();
-    return _at < _text.size() ? _text[_at] : '\0';
-}
-
-bool JsonReader::skip(char c) {
-    skipSpace();
-    if (_at < _text.size() && _text[_at] == c) {
-        ++_at;
-        return true;
-    }
-    return false;
-}
-
 bool JsonReader::end() {
     skipSpace();
     if (_at < _text.size()) {
-        return fail(_at, "expected the end of the text after the JSON value, found " + here());
+        return failExpecting("the end of the text after the JSON value");
     }
     return true;
 }
@@ -417,7 +639,7 @@ bool JsonReader::value(Json& out, int depth) {
         if (_text[_at] == '-' || isDigit(_text[_at])) {
             return number(out);
         }
-        return fail(_at, "expected a value, found " + here());
+        return failExpecting("a value");
     }
 }
 
@@ -431,18 +653,13 @@ bool JsonReader::object(Json& out, int depth) {
     // key given twice is found by hashing rather than by a scan of the members before it.
     std::vector<std::pair<std::string, Json>> read;
     if (!skip('}')) {
+        std::string buffer;
         for (;;) {
-            if (peek() != '"') {
-                return fail(_at, "expected a member name in double quotes, found " + here());
-            }
-            std::string key;
-            if (!string(key)) {
+            std::string_view name;
+            if (!key(name, buffer)) {
                 return false;
             }
-            if (!skip(':')) {
-                return fail(_at, "expected ':' after the member name, found " + here());
-            }
-            read.emplace_back(std::move(key), Json());
+            read.emplace_back(std::string(name), Json());
             if (!value(read.back().second, depth)) {
                 return false;
             }
@@ -452,7 +669,7 @@ bool JsonReader::object(Json& out, int depth) {
             if (skip('}')) {
                 break;
             }
-            return fail(_at, "expected ',' or '}' after an object member, found " + here());
+            return failExpecting("',' or '}' after an object member");
         }
     }
     out = Json::object();
@@ -481,32 +698,125 @@ bool JsonReader::array(Json& out, int depth) {
         if (skip(']')) {
             return true;
         }
-        return fail(_at, "expected ',' or ']' after an array element, found " + here());
+        return failExpecting("',' or ']' after an array element");
     }
 }
 
+// Each reader of a string steps over its first run of plain ASCII itself, which for most strings
+// is all of it; from the first escape or UTF-8 sequence on, the rest goes the slower way, where
+// the sequences are checked.
+
 bool JsonReader::string(std::string& out) {
-    if (peek() != '"') {
-        return fail(_at, "expected a string, found " + here());
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
     }
-    ++_at;
+    const std::size_t start = _at + 1;
+    _at = plainAsciiEnd(_text, start);
+    out.append(_text.data() + start, _at - start);
+    if (_at < _text.size() && _text[_at] == '"') {
+        ++_at;
+        return true;
+    }
+    return stringRest(&out);
+}
+
+bool JsonReader::string(std::string_view& out, std::string& buffer) {
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
+    }
+    const std::size_t start = _at + 1;
+    if (plainString(_text, _at, out)) {
+        return true;
+    }
+    return stringViewRest(start, out, buffer);
+}
+
+bool JsonReader::key(std::string_view& out, std::string& buffer) {
+    // The text and the offset are kept in locals while the text is read, and the offset is stored
+    // once: a store through `out` could otherwise be taken to change the reader's members.
+    const std::string_view text = _text;
+    std::size_t at = tokenStart(text, _at);
+    if (at >= text.size() || text[at] != '"') {
+        _at = at;
+        return failExpecting("a member name in double quotes");
+    }
+    if (const std::size_t start = at + 1; !plainString(text, at, out)) {
+        _at = at;
+        if (!stringViewRest(start, out, buffer)) {
+            return false;
+        }
+        at = _at;
+    }
+    if (at >= text.size() || text[at] != ':') {
+        at = whiteSpaceEnd(text, at);
+        if (at >= text.size() || text[at] != ':') {
+            _at = at;
+            return failExpecting("':' after the member name");
+        }
+    }
+    ++at;
+    // The value mostly follows after one space, which is cheapest to step over here.
+    if (at + 1 < text.size() && text.data()[at] == ' ' &&
+        static_cast<unsigned char>(text.data()[at + 1]) > ' ') {
+        ++at;
+    }
+    _at = at;
+    return true;
+}
+
+// string(out, buffer) for the string that begins at `start`, once its first run of plain ASCII
+// has ended at the current offset on something other than its closing quote. A string that only
+// holds UTF-8 sequences besides is still shown where it lies; one with an escape is decoded.
+bool JsonReader::stringViewRest(std::size_t start, std::string_view& out, std::string& buffer) {
+    _at = plainRunEnd(_text, _at);
+    if (_at < _text.size() && _text[_at] == '"') {
+        out = std::string_view(_text.data() + start, _at - start);
+        ++_at;
+        return true;
+    }
+    buffer.assign(_text.data() + start, _at - start);
+    if (!stringRest(&buffer)) {
+        return false;
+    }
+    out = buffer;
+    return true;
+}
+
+bool JsonReader::skipString() {
+    _at = tokenStart(_text, _at);
+    if (_at >= _text.size() || _text[_at] != '"') {
+        return failExpecting("a string");
+    }
+    _at = plainAsciiEnd(_text, _at + 1);
+    if (_at < _text.size() && _text[_at] == '"') {
+        ++_at;
+        return true;
+    }
+    return stringRest(nullptr);
+}
+
+// The rest of a string whose opening quote has been read, appended to `out`, or only checked when
+// there is no `out`. Runs of plain characters go at once, their UTF-8 checked on the way; only
+// escapes are taken one by one.
+bool JsonReader::stringRest(std::string* out) {
     for (;;) {
         const std::size_t runStart = _at;
-        while (_at < _text.size()) {
-            const auto c = static_cast<unsigned char>(_text[_at]);
-            if (c == '"' || c == '\\' || c < 0x20) {
-                break;
-            }
-            ++_at;
+        _at = plainRunEnd(_text, _at);
+        if (out) {
+            out->append(_text.data() + runStart, _at - runStart);
         }
-        out.append(_text, runStart, _at - runStart);
         if (_at >= _text.size()) {
             return fail(_at, "the text ends inside a string");
         }
-        const char c = _text[_at];
+        const auto c = static_cast<unsigned char>(_text[_at]);
         if (c == '"') {
             ++_at;
             return true;
+        }
+        if (c >= 0x80) {
+            return fail(_at, notUtf8(c));
         }
         if (c != '\\') {
             return fail(_at, "a control character (" + here() +
@@ -518,7 +828,7 @@ bool JsonReader::string(std::string& out) {
     }
 }
 
-bool JsonReader::escape(std::string& out) {
+bool JsonReader::escape(std::string* out) {
     if (_at + 1 >= _text.size()) {
         return fail(_at + 1, "the text ends inside a string");
     }
@@ -551,14 +861,16 @@ bool JsonReader::escape(std::string& out) {
         ++_at;
         return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
     }
-    out.push_back(plain);
+    if (out) {
+        out->push_back(plain);
+    }
     _at += 2;
     return true;
 }
 
 // \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point; any
 // other surrogate half is kept on its own.
-bool JsonReader::unicodeEscape(std::string& out) {
+bool JsonReader::unicodeEscape(std::string* out) {
     const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
     if (!unit) {
         return fail(_at, "\\u must be followed by four hexadecimal digits");
@@ -573,7 +885,9 @@ bool JsonReader::unicodeEscape(std::string& out) {
             _at += 6;
         }
     }
-    appendUtf8(out, codePoint);
+    if (out) {
+        appendUtf8(*out, codePoint);
+    }
     return true;
 }
 
@@ -600,8 +914,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
         ++_at;
     }
     if (_at >= _text.size() || !isDigit(_text[_at])) {
-        fail(_at, token.negative ? "expected a digit after '-', found " + here()
-                                 : "expected a number, found " + here());
+        failExpecting(token.negative ? "a digit after '-'" : "a number");
         return std::nullopt;
     }
     if (_text[_at] == '0') {
@@ -617,7 +930,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
         token.integral = false;
         ++_at;
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            fail(_at, "expected a digit after the decimal point, found " + here());
+            failExpecting("a digit after the decimal point");
             return std::nullopt;
         }
         skipDigits();
@@ -630,7 +943,7 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
             ++_at;
         }
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            fail(_at, "expected a digit in the exponent, found " + here());
+            failExpecting("a digit in the exponent");
             return std::nullopt;
         }
         skipDigits();
@@ -639,6 +952,15 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
 }
 
 std::optional<std::int64_t> JsonReader::integer() {
+    skipSpace();
+    if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
+        return number->value();
+    }
+    return exactInteger();
+}
+
+// integer() for any number that readShortInteger does not read.
+std::optional<std::int64_t> JsonReader::exactInteger() {
     const std::optional<NumberToken> token = numberToken();
     if (!token || !token->integral) {
         return std::nullopt;
@@ -651,6 +973,15 @@ std::optional<std::int64_t> JsonReader::integer() {
 }
 
 bool JsonReader::number(Json& out) {
+    // Held as the exact path below holds them: negative integers (-0 too) as number_integer.
+    if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
+        if (number->negative) {
+            out = number->value();
+        } else {
+            out = number->magnitude;
+        }
+        return true;
+    }
     const std::optional<NumberToken> token = numberToken();
     if (!token) {
         return false;
@@ -698,30 +1029,14 @@ void JsonReader::skipDigits() {
 bool JsonReader::word(std::string_view spelling) {
     skipSpace();
     if (_text.substr(_at, spelling.size()) != spelling) {
-        return fail(_at, "expected a value, found " + here());
+        return failExpecting("a value");
     }
     _at += spelling.size();
     return true;
 }
 
-void JsonReader::skipSpace() {
-    constexpr std::uint64_t eightSpaces = 0x2020202020202020ULL;
-    while (_at < _text.size()) {
-        // Indentation comes in runs of spaces: step over them eight at a time.
-        std::uint64_t chunk = 0;
-        if (_text.size() - _at >= sizeof chunk) {
-            std::memcpy(&chunk, _text.data() + _at, sizeof chunk);
-            if (chunk == eightSpaces) {
-                _at += sizeof chunk;
-                continue;
-            }
-        }
-        const char c = _text[_at];
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
-            return;
-        }
-        ++_at;
-    }
+void JsonReader::skipWhiteSpace() {
+    _at = whiteSpaceEnd(_text, _at);
 }
 
 // The character at the current offset, as an error text shows it.
@@ -745,6 +1060,10 @@ std::string JsonReader::here() const {
         }
     }
     return "'" + std::string(_text.substr(_at, length)) + "'";
+}
+
+bool JsonReader::failExpecting(std::string_view expected) {
+    return fail(_at, "expected " + std::string(expected) + ", found " + here());
 }
 
 bool JsonReader::fail(std::size_t at, std::string message) {

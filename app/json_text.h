@@ -39,9 +39,16 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text);
 // valid UTF-8. Fails like parseJsonText at the first byte that is not.
 Result<std::string_view> checkJsonEncoding(std::string_view text);
 
+// `text` without the byte-order mark it may begin with, as checkJsonEncoding gives it back.
+std::string_view withoutByteOrderMark(std::string_view text);
+
 // Reads JSON text one piece at a time, for readers that know what to expect; parseJsonText is
-// made of it. The text must have passed checkJsonEncoding. Every read that returns false (or no
-// value) has recorded why, and error() tells it.
+// made of it. Every read that returns false (or no value) has recorded why, and error() tells it.
+//
+// The reader checks the UTF-8 of every string it reads, and every other byte it accepts is ASCII,
+// so a text that it reads to the end without a failure is valid UTF-8 and needs no check of its
+// own. Its errors are those of parseJsonText only for a text that checkJsonEncoding accepts: for
+// any other, the error to tell is the one checkJsonEncoding gives, as parseJsonText does.
 class JsonReader final {
 public:
     // Reads `text` from the byte at `from` on.
@@ -53,15 +60,34 @@ public:
     std::size_t offset();
 
     // The next character after white space, or '\0' at the end of the text.
-    char peek();
+    char peek() {
+        skipSpace();
+        return _at < _text.size() ? _text[_at] : '\0';
+    }
     // Skips white space, and `c` if it comes next.
-    bool skip(char c);
+    bool skip(char c) {
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == c) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
     // Skips white space; fails unless the text ends there.
     bool end();
     // Any value, nested at most jsonMaxDepth deep.
     bool value(nlohmann::ordered_json& out);
-    // A string, after white space.
+    // A string, after white space, appended to `out`.
     bool string(std::string& out);
+    // A string, after white space, for a reader that only looks at it: `out` shows it in the text
+    // itself when it holds no escape, and in `buffer`, decoded, when it does.
+    bool string(std::string_view& out, std::string& buffer);
+    // A string, after white space, checked as string() checks it and then dropped.
+    bool skipString();
+    // The name of an object's member and the colon after it, each after white space, with the name
+    // given as string(out, buffer) gives a string. Fails as value() fails at a member name that is
+    // not in double quotes or has no colon after it.
+    bool key(std::string_view& out, std::string& buffer);
     // A number written without fraction or exponent that fits in 64 signed bits. Fails, with no
     // error recorded, for any other number that is well formed.
     std::optional<std::int64_t> integer();
@@ -74,8 +100,10 @@ private:
     bool value(nlohmann::ordered_json& out, int depth);
     bool object(nlohmann::ordered_json& out, int depth);
     bool array(nlohmann::ordered_json& out, int depth);
-    bool escape(std::string& out);
-    bool unicodeEscape(std::string& out);
+    bool stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
+    bool stringRest(std::string* out);
+    bool escape(std::string* out);
+    bool unicodeEscape(std::string* out);
     std::optional<std::uint32_t> hexQuad(std::size_t at) const;
     // Scans a number; its text is [start, _at).
     struct NumberToken {
@@ -85,11 +113,21 @@ private:
         bool negativeExponent;
     };
     std::optional<NumberToken> numberToken();
+    std::optional<std::int64_t> exactInteger();
     bool number(nlohmann::ordered_json& out);
     void skipDigits();
-    void skipSpace();
+    // Most tokens follow the one before directly: the test for that is made where the reader is
+    // used, and only what may be white space goes further.
+    void skipSpace() {
+        if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
+            skipWhiteSpace();
+        }
+    }
+    void skipWhiteSpace();
     std::string here() const;
     bool fail(std::size_t at, std::string message);
+    // Fails at the current offset: "expected `expected`, found" what is there.
+    bool failExpecting(std::string_view expected);
 
     std::string_view _text;
     std::size_t _at = 0;

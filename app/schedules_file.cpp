@@ -19,7 +19,8 @@ namespace {
 // default schedule alone, checking the others the same way without building them.
 class DirectReader {
 public:
-    // Reads `text`, which checkJsonEncoding has accepted, from the byte at `from` on.
+    // Reads `text`, a file's text without its byte-order mark, from the byte at `from` on. A file
+    // that it reads without giving up is valid UTF-8: its JsonReader checks what it reads.
     DirectReader(std::string_view text, const Clock& clock, std::size_t from = 0)
         : _text(text)
         , _json(text, from)
@@ -64,9 +65,10 @@ public:
         if (!defaultTitle) {
             return true;
         }
+        std::string buffer;
         for (const Place& place : places) {
-            std::string& title = discarded();
-            if (!JsonReader(_text, place.title).string(title) || title != *defaultTitle) {
+            std::string_view title;
+            if (!JsonReader(_text, place.title).string(title, buffer) || title != *defaultTitle) {
                 continue;
             }
             std::size_t titleAt = 0;
@@ -115,7 +117,7 @@ private:
                               if (key == "title" && !sawTitle) {
                                   sawTitle = true;
                                   titleAt = _json.offset();
-                                  return _json.string(out ? title : discarded());
+                                  return out ? _json.string(title) : _json.skipString();
                               }
                               if (key == "timers" && !sawTimers) {
                                   sawTimers = true;
@@ -141,7 +143,7 @@ private:
         const bool read = _json.skip('{') && members([&](std::string_view key) {
                               if (key == "name" && !sawName) {
                                   sawName = true;
-                                  return _json.string(out ? name : discarded());
+                                  return out ? _json.string(name) : _json.skipString();
                               }
                               if (key == "minutes" && !minutes) {
                                   minutes = _json.integer();
@@ -168,8 +170,8 @@ private:
             return true;
         }
         do {
-            std::string key;
-            if (!_json.string(key) || !_json.skip(':') || !member(std::string_view(key))) {
+            std::string_view key;
+            if (!_json.key(key, _keyBuffer) || !member(key)) {
                 return false;
             }
         } while (_json.skip(','));
@@ -191,17 +193,13 @@ private:
         return _json.skip(']');
     }
 
-    // Where a string that is only checked goes: one buffer for all of them, which stops
-    // allocating once it has grown to the longest.
-    std::string& discarded() {
-        _discarded.clear();
-        return _discarded;
-    }
-
     std::string_view _text;
     JsonReader _json;
     const Clock& _clock;
-    std::string _discarded;
+    // Where a key with an escape is decoded; a key is mostly looked at where it lies in the text.
+    // One buffer serves every object: each `member` is done with its key before it reads the value,
+    // which may hold objects of its own.
+    std::string _keyBuffer;
 };
 
 bool isNameCharacter(char c) {
@@ -279,24 +277,29 @@ Result<ScheduleData> readByMap(std::string_view text, std::string_view checked,
 
 } // namespace
 
+// Both readers try the direct way first, which needs no check of the encoding before it; the
+// general way then checks it first, since the first byte that is not UTF-8 is the error wherever
+// it lies.
+
 Result<ScheduleData> readSchedulesText(std::string_view text, const Clock& clock) {
+    if (std::optional<ScheduleData> data = DirectReader(withoutByteOrderMark(text), clock).read()) {
+        return std::move(*data);
+    }
     Result<std::string_view> checked = checkJsonEncoding(text);
     if (!checked) {
         return checked.error();
-    }
-    if (std::optional<ScheduleData> data = DirectReader(checked.value(), clock).read()) {
-        return std::move(*data);
     }
     return readByMap(text, checked.value(), clock);
 }
 
 Result<std::optional<Schedule>> readDefaultScheduleText(std::string_view text, const Clock& clock) {
+    if (std::optional<Schedule> found;
+        DirectReader(withoutByteOrderMark(text), clock).readDefault(found)) {
+        return found;
+    }
     Result<std::string_view> checked = checkJsonEncoding(text);
     if (!checked) {
         return checked.error();
-    }
-    if (std::optional<Schedule> found; DirectReader(checked.value(), clock).readDefault(found)) {
-        return found;
     }
     Result<ScheduleData> data = readByMap(text, checked.value(), clock);
     if (!data) {

@@ -1,5 +1,6 @@
 #include "schedules_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -450,6 +451,42 @@ TEST(SchedulesFileTest, ReadsTheDefaultScheduleAloneAsTheFullReadFindsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(picked(readDefault(c.text)), c.picked);
+    }
+}
+
+// A file in the shape the program writes is read without a check of its encoding first; a byte
+// that is not UTF-8 must still be the error, with its line and column, wherever it lies: in a
+// title, a name, a key, a number, the indentation, or after the end.
+TEST(SchedulesFileTest, AByteThatIsNotUtf8IsTheErrorWhereverItLies) {
+    ScheduleData data;
+    data.defaultTitle = "Café";
+    data.schedules.push_back(
+        schedule("Café", {segment("日本 \"quoted\"", 5, 30), segment("😀", -1, 120)}));
+    const std::string written = writeSchedules(data);
+    ASSERT_TRUE(readSchedulesText(written).ok());
+    for (std::size_t at = 0; at <= written.size(); ++at) {
+        if (at < written.size() && (static_cast<unsigned char>(written[at]) & 0xC0) == 0x80) {
+            continue;
+        }
+        const std::string damaged = written.substr(0, at) + "\xFF" + written.substr(at);
+        const std::string_view before(written.data(), at);
+        const std::size_t lineStart =
+            before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+        std::size_t column = 1;
+        for (const char c : before.substr(lineStart)) {
+            column += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        const std::string expected =
+            "line " + std::to_string(std::count(before.begin(), before.end(), '\n') + 1) +
+            ", column " + std::to_string(column) +
+            ": the byte 0xFF does not begin a valid UTF-8 sequence; the file must be UTF-8 text";
+        SCOPED_TRACE(at);
+        const Result<ScheduleData> read = readSchedules(damaged);
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, expected);
+        const Result<std::optional<Schedule>> alone = readDefault(damaged);
+        ASSERT_FALSE(alone.ok());
+        EXPECT_EQ(alone.error().message, expected);
     }
 }
 
