@@ -154,7 +154,7 @@ QWidget* MyHomePage::_makeAppBar() {
     barRow->addWidget(_menuButton);
     barColumn->addLayout(barRow);
 
-    _tabBar = new QTabBar(appBar);
+    _tabBar = new PrimaryTabBar(appBar);
     _tabBar->setObjectName(QStringLiteral("tabBar"));
     _tabBar->setAccessibleName(QStringLiteral("Tabs"));
     _tabBar->setExpanding(true);

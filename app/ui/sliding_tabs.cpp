@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QEasingCurve>
+#include <QEvent>
 
 TabSelector::TabSelector(int count, QObject* parent)
     : QObject(parent)
@@ -108,4 +109,31 @@ void SlidingPages::_layoutPages() {
             page->hide();
         }
     }
+}
+
+QSize PrimaryTabBar::tabSizeHint(int index) const {
+    const QString label = tabText(index);
+    if (const auto found = _sizes.constFind(label); found != _sizes.constEnd()) {
+        return *found;
+    }
+    const QSize size = QTabBar::tabSizeHint(index);
+    _sizes.insert(label, size);
+    return size;
+}
+
+void PrimaryTabBar::tabInserted(int index) {
+    _sizes.clear();
+    QTabBar::tabInserted(index);
+}
+
+void PrimaryTabBar::tabRemoved(int index) {
+    _sizes.clear();
+    QTabBar::tabRemoved(index);
+}
+
+void PrimaryTabBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        _sizes.clear();
+    }
+    QTabBar::changeEvent(event);
 }

@@ -2,6 +2,10 @@
 
 #include <vector>
 
+#include <QHash>
+#include <QSize>
+#include <QString>
+#include <QTabBar>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -61,4 +65,25 @@ private:
 
     TabSelector& _selector;
     std::vector<QWidget*> _pages;
+};
+
+// The row of primary tabs over the pages. A tab bar measures its tabs again whenever it lays them
+// out or is asked its minimum size, which a page's layout passes do many times over at start;
+// this one measures each label once and keeps the size until the label, the font or the style
+// changes. The size of a tab depends on nothing else (the tabs carry no icons): its position and
+// whether it is selected change only its colours.
+class PrimaryTabBar final : public QTabBar {
+    Q_OBJECT
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // By label: the minimum size measures the label as it would be elided.
+    mutable QHash<QString, QSize> _sizes;
 };
