@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -288,21 +289,17 @@ bool is(const QWidget* widget, const char* name, const char* value) {
 enum class ButtonKind { Text, Filled, Tonal, Outlined, Icon, Fab };
 
 ButtonKind buttonKind(const QWidget* button) {
+    static constexpr std::pair<const char*, ButtonKind> kinds[] = {
+        {"filled", ButtonKind::Filled},
+        {"tonal", ButtonKind::Tonal},
+        {"outlined", ButtonKind::Outlined},
+        {"icon", ButtonKind::Icon},
+        {"fab", ButtonKind::Fab}};
     const QString style = stringProperty(button, "buttonStyle");
-    if (style == QLatin1String("filled")) {
-        return ButtonKind::Filled;
-    }
-    if (style == QLatin1String("tonal")) {
-        return ButtonKind::Tonal;
-    }
-    if (style == QLatin1String("outlined")) {
-        return ButtonKind::Outlined;
-    }
-    if (style == QLatin1String("icon")) {
-        return ButtonKind::Icon;
-    }
-    if (style == QLatin1String("fab")) {
-        return ButtonKind::Fab;
+    for (const auto& [name, kind] : kinds) {
+        if (style == QLatin1String(name)) {
+            return kind;
+        }
     }
     return ButtonKind::Text;
 }

@@ -182,27 +182,41 @@ TEST(Frames, ACallbackSetAfterTheFirstFrameRunsAfterAForcedRedraw) {
     ASSERT_TRUE(waitUntil([&] { return counter.frames == 1; }));
 }
 
+// The view in a window, as the host puts it there, and the window shown at the view's first frame.
+struct ShownView {
+    explicit ShownView(const Controller& controller)
+        : view(viewOf(controller)) {
+        view->setParent(&window);
+        window.resize(400, 720);
+        view->setGeometry(window.rect());
+        counter.onFrame = [this] {
+            window.show();
+        };
+        counter.arm(engineOf(controller));
+        VtViewControllerForceRedraw(controller.get());
+        shown = waitUntil([this] { return window.isVisible(); });
+    }
+    ~ShownView() {
+        view->setParent(nullptr); // the controller owns it
+    }
+    Q_DISABLE_COPY_MOVE(ShownView)
+
+    QWidget window;
+    QWidget* view;
+    FrameCounter counter;
+    bool shown = false;
+};
+
 TEST(Frames, OnceTheWindowIsShownItsPaintsAreTheFrames) {
     const Controller controller = start();
     ASSERT_NE(controller, nullptr);
-    QWidget window;
-    QWidget* view = viewOf(controller);
-    view->setParent(&window);
-    window.resize(400, 720);
-    view->setGeometry(window.rect());
-    FrameCounter counter;
-    counter.onFrame = [&] {
-        window.show();
-    };
-    counter.arm(engineOf(controller));
-    VtViewControllerForceRedraw(controller.get());
-    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    ShownView shown(controller);
+    ASSERT_TRUE(shown.shown);
 
-    counter.onFrame = nullptr;
-    counter.arm(engineOf(controller));
-    window.findChild<QLabel*>(QStringLiteral("testRoot"))->setText(QStringLiteral("Changed"));
-    EXPECT_TRUE(waitUntil([&] { return counter.frames == 2; }));
-    view->setParent(nullptr); // the controller owns it
+    shown.counter.onFrame = nullptr;
+    shown.counter.arm(engineOf(controller));
+    shown.window.findChild<QLabel*>(QStringLiteral("testRoot"))->setText(QStringLiteral("Changed"));
+    EXPECT_TRUE(waitUntil([&] { return shown.counter.frames == 2; }));
 }
 
 // Counts what is delivered to an object: the paints, and the calls queued to it, each of which
@@ -224,35 +238,24 @@ protected:
 TEST(Frames, APaintThatNobodyWaitsForCostsNoTurnOfTheEventLoop) {
     const Controller controller = start();
     ASSERT_NE(controller, nullptr);
-    QWidget window;
-    QWidget* view = viewOf(controller);
-    view->setParent(&window);
-    window.resize(400, 720);
-    view->setGeometry(window.rect());
-    FrameCounter counter;
-    counter.onFrame = [&] {
-        window.show();
-    };
-    counter.arm(engineOf(controller));
-    VtViewControllerForceRedraw(controller.get());
-    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+    ShownView shown(controller);
+    ASSERT_TRUE(shown.shown);
     settle();
 
-    auto* root = window.findChild<QLabel*>(QStringLiteral("testRoot"));
+    auto* root = shown.window.findChild<QLabel*>(QStringLiteral("testRoot"));
     const Deliveries atRoot(root);
-    const Deliveries atView(view);
+    const Deliveries atView(shown.view);
     root->setText(QStringLiteral("Changed"));
     ASSERT_TRUE(waitUntil([&] { return atRoot.paints == 1; }));
     settle();
     EXPECT_EQ(atView.queuedCalls, 0) << "a paint nobody waited for was reported";
-    EXPECT_EQ(counter.frames, 1);
+    EXPECT_EQ(shown.counter.frames, 1);
 
     // Once someone waits again, the next paint is a frame.
-    counter.onFrame = nullptr;
-    counter.arm(engineOf(controller));
+    shown.counter.onFrame = nullptr;
+    shown.counter.arm(engineOf(controller));
     root->setText(QStringLiteral("Changed again"));
-    EXPECT_TRUE(waitUntil([&] { return counter.frames == 2; }));
-    view->setParent(nullptr); // the controller owns it
+    EXPECT_TRUE(waitUntil([&] { return shown.counter.frames == 2; }));
 }
 
 TEST(Frames, TheViewKeepsItsChildrenFillingIt) {
