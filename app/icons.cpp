@@ -241,26 +241,27 @@ void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColo
     painter.restore();
 }
 
-QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color) {
-    if (size.isEmpty()) {
+QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color, qreal pixelRatio) {
+    const QSize pixels(qRound(size.width() * pixelRatio), qRound(size.height() * pixelRatio));
+    if (pixels.isEmpty()) {
         return {};
     }
     const QString key = QStringLiteral("vantrel-icon-%1-%2x%3-%4")
                             .arg(static_cast<int>(name))
-                            .arg(size.width())
-                            .arg(size.height())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
                             .arg(color.rgba(), 8, 16, QLatin1Char('0'));
     QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) {
-        return pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(pixels);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            paintIcon(painter, QRectF(QPoint(0, 0), pixels), name, color);
+        }
+        QPixmapCache::insert(key, pixmap);
     }
-    pixmap = QPixmap(size);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        paintIcon(painter, QRectF(QPoint(0, 0), size), name, color);
-    }
-    QPixmapCache::insert(key, pixmap);
+    pixmap.setDevicePixelRatio(pixelRatio);
     return pixmap;
 }
 

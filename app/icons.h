@@ -30,8 +30,9 @@ enum class IconName {
 QIcon materialIcon(IconName name);
 // Paints an icon in `color`, as large as fits centred in `rect`.
 void paintIcon(QPainter& painter, const QRectF& rect, IconName name, const QColor& color);
-// The icon in `color` at `size`, drawn once and kept: for an icon painted many times over, such
-// as on every row of a list.
-QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color);
+// The icon in `color`, `size` logical pixels large on a device of `pixelRatio` device pixels to
+// the logical one, drawn once and kept: for an icon painted many times over, such as on every row
+// of a list.
+QPixmap iconPixmap(IconName name, const QSize& size, const QColor& color, qreal pixelRatio = 1);
 // The application's own icon (assets/vantrel.png), built into the program.
 QIcon applicationIcon();

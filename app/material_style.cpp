@@ -1056,20 +1056,15 @@ QSize MaterialStyle::sizeFromContents(ContentsType type, const QStyleOption* opt
     switch (type) {
     case CT_PushButton: {
         const ButtonKind kind = buttonKind(widget);
-        QSize size = contents;
+        const Box box = buttonBox(s, kind, option != nullptr ? option->state : State_Enabled);
         if (isSquare(kind)) {
-            const int side = squareSide(kind);
-            size = size.boundedTo(QSize(side, side)).expandedTo(QSize(side, side));
-            return buttonBox(s, kind, option != nullptr ? option->state : State_Enabled)
-                .outerSize(size);
+            const QSize side(squareSide(kind), squareSide(kind));
+            return box.outerSize(contents.boundedTo(side).expandedTo(side));
         }
         // The outline is part of the button's height.
-        const Box box = buttonBox(s, kind, option != nullptr ? option->state : State_Enabled);
-        size = box.outerSize(size);
-        return size.expandedTo(QSize(0, buttonHeight));
+        return box.outerSize(contents).expandedTo(QSize(0, buttonHeight));
     }
     case CT_LineEdit: {
-        // The field inside a spin box is measured by the spin box.
         const QSize size = contents.expandedTo(QSize(0, fieldLineHeight));
         return fieldBox(s, widget, option != nullptr ? option->state : State_Enabled)
             .outerSize(size);

@@ -97,7 +97,8 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QRect icon(0, 0, iconSize, iconSize);
     icon.moveCenter(button.center());
     painter->drawPixmap(icon.topLeft(),
-                        iconPixmap(IconName::MoreVert, icon.size(), onSurfaceVariant));
+                        iconPixmap(IconName::MoreVert, icon.size(), onSurfaceVariant,
+                                   painter->device()->devicePixelRatio()));
     painter->restore();
 }
 

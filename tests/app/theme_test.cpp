@@ -307,6 +307,23 @@ TEST(Icons, TheOutlinedPencilIsHollow) {
     EXPECT_GT(qAlpha(image.pixel(8, 40)), 128) << "the tip is drawn";
 }
 
+TEST(Icons, AKeptPictureIsDrawnAtTheDevicesOwnResolution) {
+    for (const qreal ratio : {1.0, 1.75, 2.0}) {
+        const QPixmap pixmap = iconPixmap(IconName::MoreVert, QSize(24, 24), Qt::black, ratio);
+        EXPECT_EQ(pixmap.size(), QSize(qRound(24 * ratio), qRound(24 * ratio))) << ratio;
+        EXPECT_EQ(pixmap.devicePixelRatio(), ratio) << ratio;
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(24, 24)) << ratio;
+    }
+    // The same picture as the icon draws at that size.
+    const QImage kept = iconPixmap(IconName::MoreVert, QSize(24, 24), Qt::black).toImage();
+    QImage drawn(24, 24, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    paintIcon(painter, QRectF(0, 0, 24, 24), IconName::MoreVert, Qt::black);
+    painter.end();
+    EXPECT_EQ(kept.convertToFormat(QImage::Format_ARGB32_Premultiplied), drawn);
+}
+
 TEST(Icons, FollowAChangeOfThemeAndTheDisabledState) {
     applyTheme(material().light());
     QPushButton button(materialIcon(IconName::Stop), QString());
