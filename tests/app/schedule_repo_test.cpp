@@ -177,9 +177,13 @@ struct TitleCase {
 // under one locale would add a second entry for a title that another matched.
 class ScheduleRepoTitleTest : public ScheduleRepoTest,
                               public testing::WithParamInterface<TitleCase> {
-protected:
+public:
     ScheduleRepoTitleTest() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
     ~ScheduleRepoTitleTest() override { QLocale::setDefault(_before); }
+    ScheduleRepoTitleTest(const ScheduleRepoTitleTest&) = delete;
+    ScheduleRepoTitleTest& operator=(const ScheduleRepoTitleTest&) = delete;
+
+protected:
     void SetUp() override {
         ASSERT_TRUE(_locale.active()) << ProcessLocale::missing("tr_TR.UTF-8");
     }
