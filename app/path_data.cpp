@@ -1,7 +1,6 @@
 #include "path_data.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -168,7 +167,7 @@ std::optional<double> PathDataReader::_number() {
     const std::size_t first = _data[_at] == '+' ? body : _at;
     double value = 0;
     const auto [stop, error] = std::from_chars(_data.data() + first, _data.data() + size, value);
-    if (error != std::errc() || !std::isfinite(value)) {
+    if (error != std::errc()) {
         _problem = "the number is out of range";
         _problemAt = _at;
         return std::nullopt;
