@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <cstdlib>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -16,12 +15,13 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "path_data.h"
+
 namespace {
 
 constexpr std::size_t iconCount = static_cast<std::size_t>(IconName::Timer) + 1;
 
-// The icons' outlines on the 24 x 24 grid of the Material icon set, as SVG path data (the
-// commands M, L, H, V, C, S and Z, absolute and relative).
+// The icons' outlines on the 24 x 24 grid of the Material icon set, as SVG path data.
 const char* pathData(IconName name) {
     switch (name) {
     case IconName::Add:
@@ -60,107 +60,17 @@ const char* pathData(IconName name) {
     return "";
 }
 
-// Reads SVG path data of the commands pathData uses into a path.
-class PathReader final {
-public:
-    explicit PathReader(const char* data)
-        : _at(data) {}
-
-    QPainterPath read() {
-        QPainterPath path;
-        // Inner contours are holes, whichever way they run.
-        path.setFillRule(Qt::OddEvenFill);
-        char command = 0;
-        QPointF current;
-        QPointF start;
-        QPointF lastControl;
-        while (true) {
-            _skipSeparators();
-            if (*_at == 0) {
-                break;
-            }
-            if (std::isalpha(static_cast<unsigned char>(*_at)) != 0) {
-                command = *_at++;
-            }
-            const bool relative = std::islower(static_cast<unsigned char>(command)) != 0;
-            const QPointF origin = relative ? current : QPointF();
-            switch (std::toupper(static_cast<unsigned char>(command))) {
-            case 'M':
-                current = origin + _point();
-                start = current;
-                path.moveTo(current);
-                // Further pairs after a move are lines.
-                command = relative ? 'l' : 'L';
-                break;
-            case 'L':
-                current = origin + _point();
-                path.lineTo(current);
-                break;
-            case 'H':
-                current.setX((relative ? current.x() : 0) + _number());
-                path.lineTo(current);
-                break;
-            case 'V':
-                current.setY((relative ? current.y() : 0) + _number());
-                path.lineTo(current);
-                break;
-            case 'C': {
-                const QPointF first = origin + _point();
-                lastControl = origin + _point();
-                current = origin + _point();
-                path.cubicTo(first, lastControl, current);
-                break;
-            }
-            case 'S': {
-                // The first control point mirrors the last one of the curve before.
-                const QPointF first = 2 * current - lastControl;
-                lastControl = origin + _point();
-                current = origin + _point();
-                path.cubicTo(first, lastControl, current);
-                break;
-            }
-            case 'Z':
-                path.closeSubpath();
-                current = start;
-                break;
-            default:
-                return path;
-            }
-            const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
-            if (kind != 'C' && kind != 'S') {
-                lastControl = current;
-            }
-        }
-        return path;
-    }
-
-private:
-    void _skipSeparators() {
-        while (*_at == ' ' || *_at == ',') {
-            ++_at;
-        }
-    }
-    double _number() {
-        _skipSeparators();
-        char* end = nullptr;
-        const double value = std::strtod(_at, &end);
-        _at = end;
-        return value;
-    }
-    QPointF _point() {
-        const double x = _number();
-        return {x, _number()};
-    }
-
-    const char* _at;
-};
-
 // The outline of an icon on the 24 x 24 grid, read once.
 const QPainterPath& outline(IconName name) {
     static const std::array<QPainterPath, iconCount> outlines = [] {
         std::array<QPainterPath, iconCount> read;
         for (std::size_t i = 0; i < iconCount; ++i) {
-            read[i] = PathReader(pathData(static_cast<IconName>(i))).read();
+            // The data is the program's own: an outline that failed to read would draw
+            // nothing, which the icons' tests catch.
+            Result<QPainterPath> path = readPathData(pathData(static_cast<IconName>(i)));
+            if (path) {
+                read[i] = std::move(path).value();
+            }
         }
         return read;
     }();

@@ -9,7 +9,7 @@ packages=(
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang-format clang-tidy
     fonts-material-design-icons-iconfont fonts-dejavu-core
-    xvfb xauth xdotool x11-utils imagemagick hyperfine time
+    xvfb xauth xdotool x11-utils imagemagick hyperfine time locales
     libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine
     twm xfonts-base xfonts-75dpi
     mingw-w64 wine wine64

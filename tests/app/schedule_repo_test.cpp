@@ -10,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "process_locale.h"
 
 using namespace std::chrono_literals;
 
@@ -169,8 +172,26 @@ struct TitleCase {
     bool added;
 };
 
+// Under a Turkish locale, both the C library's and the toolkit's, whose own lower case of I is
+// the dotless ı and of İ the plain i: titles are matched the same way in every locale, or a save
+// under one locale would add a second entry for a title that another matched.
 class ScheduleRepoTitleTest : public ScheduleRepoTest,
-                              public testing::WithParamInterface<TitleCase> {};
+                              public testing::WithParamInterface<TitleCase> {
+public:
+    ScheduleRepoTitleTest() { QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey)); }
+    ~ScheduleRepoTitleTest() override { QLocale::setDefault(_before); }
+    ScheduleRepoTitleTest(const ScheduleRepoTitleTest&) = delete;
+    ScheduleRepoTitleTest& operator=(const ScheduleRepoTitleTest&) = delete;
+
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(_locale.active()) << ProcessLocale::missing("tr_TR.UTF-8");
+    }
+
+private:
+    QLocale _before;
+    ProcessLocale _locale{"tr_TR.UTF-8"};
+};
 
 TEST_P(ScheduleRepoTitleTest, MatchesTitlesByTheirLowerCaseOnly) {
     ASSERT_TRUE(valueOf(repo.saveSchedule(schedule(GetParam().stored, "A"))));
@@ -186,6 +207,11 @@ const TitleCase titleCases[] = {
     {"NonAsciiCapitals", "ÄRGER ÜBER ÉTÉ", "ärger über été", false},
     {"Greek", "ΣΟΦΙΑ", "σοφια", false},
     {"Cyrillic", "Повестка", "пОВЕСТКА", false},
+    // The Unicode lower case, without a language's own: I is i, and İ is i with a dot above.
+    {"CapitalIIsI", "TITLE", "title", false},
+    {"DotlessIIsNotI", "ılık", "ILIK", true},
+    {"DottedCapitalIIsNotI", "İzmir", "izmir", true},
+    {"DottedCapitalIIsIWithADot", "İzmir", "i\xCC\x87zmir", false},
     {"NoTrimming", "Agenda", "Agenda ", true},
     {"NoNormalisation", "\xEF\xAC\x81le", "FILE", true},
     {"Empty", "", "", false},

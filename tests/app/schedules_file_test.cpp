@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "json_text.h"
+#include "process_locale.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -218,6 +219,32 @@ TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
         ASSERT_FALSE(read.ok()) << c.text;
         EXPECT_EQ(read.error().message, c.error) << c.text;
     }
+}
+
+// A decimal comma in the process's locale changes neither how numbers are read nor how an error
+// names them, and the golden file still comes back byte for byte.
+TEST(SchedulesFileTest, NumbersMeanTheSameInALocaleWithADecimalComma) {
+    const ProcessLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(german.active()) << ProcessLocale::missing("de_DE.UTF-8");
+    const std::string_view cases[][2] = {
+        {"{\"schedules\": [{\"title\": \"A\", \"timers\": [{\"name\": \"x\", \"minutes\": 2.5}]}]}",
+         "line 1, column 67: at schedules[0].timers[0].minutes: expected an integer without "
+         "fraction or exponent, found the number 2.5"},
+        {"{\"schedules\": [{\"title\": \"A\", \"timers\": [{\"name\": \"x\", \"minutes\": "
+         "-1.25e3}]}]}",
+         "line 1, column 67: at schedules[0].timers[0].minutes: expected an integer without "
+         "fraction or exponent, found the number -1250.0"},
+    };
+    for (const auto& [text, error] : cases) {
+        Result<ScheduleData> read = readSchedules(text);
+        ASSERT_FALSE(read.ok()) << text;
+        EXPECT_EQ(read.error().message, error) << text;
+    }
+
+    const std::string golden = fixture("schedules_golden.json");
+    Result<ScheduleData> read = readSchedules(golden);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(writeSchedules(read.value()), golden);
 }
 
 // The default schedule the way start-up found it before it had a reader of its own: the whole
