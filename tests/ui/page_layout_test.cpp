@@ -26,7 +26,6 @@
 #include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
 #include "ui/sliding_tabs.h"
-#include "ui/timer_view.h"
 #include "window_service.h"
 
 namespace {

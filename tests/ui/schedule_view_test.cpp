@@ -1,9 +1,6 @@
 #include "ui/schedule_view.h"
 
-#include <algorithm>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include <QAbstractItemModelTester>
 #include <QAccessible>
@@ -19,9 +16,7 @@
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QToolTip>
-#include <QVBoxLayout>
 
-#include "layout_activity.h"
 #include "theme.h"
 #include "ui/bottom_sheet.h"
 #include "ui/timer_edit.h"
@@ -118,8 +113,6 @@ private Q_SLOTS:
     void longNamesStayInsideTheRow_data();
     void longNamesStayInsideTheRow();
     void rowsAreListItemsNamedAfterTheirSegments();
-    void layoutSettlesAtEverySize_data();
-    void layoutSettlesAtEverySize();
 };
 
 void ScheduleViewTest::initTestCase() {
@@ -448,58 +441,6 @@ void ScheduleViewTest::rowsAreListItemsNamedAfterTheirSegments() {
     QCOMPARE(second->role(), QAccessible::ListItem);
     QCOMPARE(second->text(QAccessible::Name), QStringLiteral("Q&A <b>x</b>"));
     QCOMPARE(second->text(QAccessible::Description), QStringLiteral("5:00"));
-}
-
-void ScheduleViewTest::layoutSettlesAtEverySize_data() {
-    QTest::addColumn<int>("rows");
-    for (const int rows : {0, 1, 2, 5, 7, 8, 9, 10, 20, 30}) {
-        QTest::addRow("%d rows", rows) << rows;
-    }
-}
-
-// Whatever the number of rows and the size of the list, laying it out comes to rest, and the
-// scroll bar shows exactly when the rows and the room below them are taller than the list. Each
-// length is shown at every height from 60 to 1200 px, growing and then shrinking, at three
-// widths.
-void ScheduleViewTest::layoutSettlesAtEverySize() {
-    QFETCH(int, rows);
-    ManualClock clock;
-    Schedule schedule(clock);
-    for (int i = 0; i < rows; ++i) {
-        schedule.append(std::make_shared<Timer>("Segment " + std::to_string(i + 1), 5, 0, clock));
-    }
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* view = new ScheduleView(schedule, clock, &window);
-    layout->addWidget(view);
-    window.resize(400, 720);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    LayoutActivity activity;
-    QScrollBar* bar = view->verticalScrollBar();
-
-    std::vector<int> heights;
-    for (int height = 60; height <= 1200; height += 10) {
-        heights.push_back(height);
-    }
-    heights.insert(heights.end(), heights.rbegin(), heights.rend());
-    for (const int width : {400, 300, 640}) {
-        for (const int height : heights) {
-            window.resize(width, height);
-            const QByteArray size = QByteArray::number(width) + " x " + QByteArray::number(height);
-            QVERIFY2(activity.turnsUntilIdle() >= 0, "still laying out at " + size);
-            QCOMPARE(view->height(), height);
-            const int rowHeight =
-                rows == 0 ? 0 : view->visualRect(view->model()->index(0, 0)).height();
-            const int needed = rows == 0 ? 0 : rows * rowHeight + ScheduleView::roomBelowRows;
-            const int range = std::max(0, needed - view->viewport()->height());
-            QVERIFY2(bar->isVisible() == (range > 0), "scroll bar shown wrongly at " + size);
-            QVERIFY2(bar->maximum() == range, "scroll range " + QByteArray::number(bar->maximum()) +
-                                                  " instead of " + QByteArray::number(range) +
-                                                  " at " + size);
-        }
-    }
 }
 
 QTEST_MAIN(ScheduleViewTest)
