@@ -84,10 +84,9 @@ public:
     // Opens the menu of the row at `row` at `at` (global), or under its button when `at` is null;
     // the menu is made now and goes when it closes.
     QMenu* openMenu(int row, const QPoint* at = nullptr);
-    // Scrolls as the list does, and where that leaves the row in the room at the bottom of the
-    // list, on along it until the row stands above the room, clear of the add button: the row
-    // that the keyboard moves to (End, Down, a row moved with Alt+Down) can be reached there with
-    // the mouse too.
+    // Scrolls as any list does and then, where that leaves the row in the room kept at the
+    // bottom, on until the row stands above the room, clear of the add button: a row the keyboard
+    // moves to (End, Down, a row moved with Alt+Down) can be reached there with the mouse too.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
