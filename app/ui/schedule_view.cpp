@@ -30,8 +30,6 @@ namespace {
 
 // The drag of a row carries its position under this type; only drags from the same list count.
 const QString rowMimeType = QStringLiteral("application/x-vantrel-schedule-row");
-// Room under the last row, so that the page's floating add button never hides a row's menu.
-constexpr int roomForAddButton = 88;
 // A drag held this close to the top or bottom edge scrolls the list.
 constexpr int dragScrollMargin = 32;
 constexpr int dropIndicatorThickness = 2;
@@ -212,6 +210,21 @@ QMenu* ScheduleView::openMenu(int row, const QPoint* at) {
     const QPoint under(button.right() + 1 - menu->sizeHint().width(), button.bottom() + 1);
     menu->popup(at != nullptr ? *at : viewport()->mapToGlobal(under));
     return menu;
+}
+
+void ScheduleView::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    QListView::scrollTo(index, hint);
+    if (!index.isValid() || (hint != EnsureVisible && hint != PositionAtBottom)) {
+        return;
+    }
+    const QRect row = visualRect(index);
+    const int clearBottom = viewport()->height() - roomBelowRows;
+    // No further than keeps the row's top in sight, in a list too low for the row and the room.
+    const int by = std::min(row.bottom() + 1 - clearBottom, row.top());
+    if (by > 0) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + by);
+    }
 }
 
 void ScheduleView::_move(int from, int gap) {
@@ -434,10 +447,18 @@ void ScheduleView::paintEvent(QPaintEvent* event) {
 }
 
 void ScheduleView::updateGeometries() {
+    // The room below the last row is part of the contents, so that the list derives the scroll
+    // range, and from it whether the scroll bar shows, from one height that the scroll bar does
+    // not change (it takes width, never height). Setting a taller range after the list had set
+    // its own would have the list hide the bar by its range and show it again by this one, each
+    // state calling the other for ever. The list measures the contents as the rows alone each time
+    // it lays them out; the room is added each time the geometry is derived, from where the last
+    // row ends.
+    if (rowCount() > 0) {
+        const QRect last = rectForIndex(_model->index(rowCount() - 1));
+        if (last.isValid()) {
+            resizeContents(contentsSize().width(), last.bottom() + 1 + roomBelowRows);
+        }
+    }
     QListView::updateGeometries();
-    // The last row can scroll up above the add button that floats over the list's corner.
-    const int rowsHeight = rowCount() == 0 ? 0 : contentsSize().height();
-    verticalScrollBar()->setRange(
-        0, std::max(0, rowsHeight + roomForAddButton - viewport()->height()));
-    verticalScrollBar()->setPageStep(viewport()->height());
 }

@@ -62,6 +62,10 @@ private:
 class ScheduleView final : public QListView {
     Q_OBJECT
 public:
+    // The empty room kept below the last row, so that the last row scrolls up clear of the add
+    // button that floats over the bottom corner of the list.
+    static constexpr int roomBelowRows = 88;
+
     explicit ScheduleView(Schedule& schedule, QWidget* parent = nullptr);
     // `clock` drives the stopwatches of segments made by the editor; it must outlive them.
     ScheduleView(Schedule& schedule, const Clock& clock, QWidget* parent = nullptr);
@@ -80,6 +84,10 @@ public:
     // Opens the menu of the row at `row` at `at` (global), or under its button when `at` is null;
     // the menu is made now and goes when it closes.
     QMenu* openMenu(int row, const QPoint* at = nullptr);
+    // Scrolls as any list does and then, where that leaves the row in the room kept at the
+    // bottom, on until the row stands above the room, clear of the add button: a row the keyboard
+    // moves to (End, Down, a row moved with Alt+Down) can be reached there with the mouse too.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 Q_SIGNALS:
     // A finished move of the row at `from` into `gap`, counted in the list before the row is

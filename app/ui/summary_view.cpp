@@ -134,13 +134,14 @@ public:
     }
 
     // The same for every row and without reading the row, so that sizing the list reads no
-    // segment.
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+    // segment. No width of its own: the list makes each row as wide as its viewport, whether the
+    // scroll bar shows or not (the list keeps the first answer until it lays the rows out again).
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         _headline.ensurePolished();
         _supporting.ensurePolished();
         const int lines =
             QFontMetrics(_headline.font()).height() + QFontMetrics(_supporting.font()).height();
-        return {option.rect.width(), std::max(minimumRowHeight, lines + 2 * rowEndPadding)};
+        return {0, std::max(minimumRowHeight, lines + 2 * rowEndPadding)};
     }
 
 private:

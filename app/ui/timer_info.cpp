@@ -102,14 +102,16 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->restore();
 }
 
-QSize TimerInfo::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize TimerInfo::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     _headline.ensurePolished();
     _supporting.ensurePolished();
     const int lines = std::max(QFontMetrics(_headline.font()).height(), headlineLineHeight) +
                       std::max(QFontMetrics(_supporting.font()).height(), supportingLineHeight);
-    // No wider than the view: the row fits its viewport, and the name is elided instead.
-    return {std::max(0, option.rect.width()),
-            std::max(minimumRowHeight, lines + 2 * rowVerticalPadding)};
+    // No width of its own: the list makes each row as wide as its viewport, and the name is
+    // elided instead. The list asks once per layout of the rows and keeps the answer, so a width
+    // taken from the option would stay that of the viewport at that layout, a scroll bar too wide
+    // once the bar has shown, with the menu button under the bar.
+    return {0, std::max(minimumRowHeight, lines + 2 * rowVerticalPadding)};
 }
 
 bool TimerInfo::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,

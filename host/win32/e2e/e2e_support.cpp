@@ -1,6 +1,7 @@
 #include "e2e_support.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -196,6 +197,42 @@ DWORD Program::WaitForExit() {
 
 std::string Program::Errors() const {
     return ReadFile(_errorsPath);
+}
+
+std::chrono::nanoseconds Program::ProcessorTime() const {
+    // Summed over the process's threads: Wine answers GetProcessTimes for another process with
+    // the caller's own times, but reads each thread's times from the system.
+    const auto units = [](const FILETIME& time) {
+        return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32U) | time.dwLowDateTime;
+    };
+    std::uint64_t total = 0;
+    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = ::Thread32First(snapshot, &entry); more != FALSE;
+         more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != _processId) {
+            continue;
+        }
+        HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread == nullptr) {
+            continue;
+        }
+        FILETIME created{};
+        FILETIME exited{};
+        FILETIME kernel{};
+        FILETIME user{};
+        if (::GetThreadTimes(thread, &created, &exited, &kernel, &user) != FALSE) {
+            // In units of 100 ns.
+            total += units(kernel) + units(user);
+        }
+        ::CloseHandle(thread);
+    }
+    ::CloseHandle(snapshot);
+    return std::chrono::nanoseconds(static_cast<std::int64_t>(total) * 100);
 }
 
 int Capture::Colours(int limit) const {

@@ -75,6 +75,8 @@ public:
     DWORD WaitForExit();
     // What the process wrote to its standard error so far.
     std::string Errors() const;
+    // The processor time the process has used so far, in its own code and the system's for it.
+    std::chrono::nanoseconds ProcessorTime() const;
 
 private:
     HANDLE _process = nullptr;

@@ -2,6 +2,7 @@
 // application code, started as a user starts it and watched from outside through its window, its
 // pixels, the keys it is sent and the files it writes.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -314,6 +315,69 @@ HOST_TEST(CompactModeShrinksTheWindowAboveAllOthersAndBack) {
         e2e::WaitUntil([&] { return e2e::OuterBounds(window) == ExpectedBounds(400, 720); }));
     EXPECT_TRUE(e2e::WaitUntil([&] { return !e2e::IsTopmost(window); }));
     CloseAndExpectZero(week.program, window);
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The schedules file with a default schedule of `segments` segments of five minutes each.
+std::string ScheduleOf(int segments) {
+    std::string timers;
+    for (int i = 0; i < segments; ++i) {
+        timers += (i == 0 ? "" : ", ") + std::string(R"({"name": "Segment )") +
+                  std::to_string(i + 1) + R"(", "minutes": 5, "seconds": 0})";
+    }
+    return R"({"default": "Agenda", "schedules": [{"title": "Agenda", "timers": [)" + timers +
+           "]}]}";
+}
+
+// The processor time the program uses over the next `interval`.
+std::chrono::nanoseconds ProcessorTimeOver(const Program& program,
+                                           std::chrono::milliseconds interval) {
+    const std::chrono::nanoseconds before = program.ProcessorTime();
+    ::Sleep(static_cast<DWORD>(interval.count()));
+    return program.ProcessorTime() - before;
+}
+
+std::string Milliseconds(std::chrono::nanoseconds time) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(time).count()) +
+           " ms";
+}
+
+} // namespace
+
+// Every length of schedule from none to twelve segments in the usual window: once shown, the
+// program answers its window's messages at once and waits, using no processor time. Its page
+// once laid itself out without end where the rows fit the list but not with the room kept below
+// them for the add button, with seven and eight segments here.
+HOST_TEST(DpiProgramRestsOnceShownWithEveryLengthOfSchedule) {
+    for (int segments = 0; segments <= 12; ++segments) {
+        const harness::Case length(std::to_string(segments) + " segments");
+        e2e::ForgetSchedules();
+        e2e::WriteSchedules(ScheduleOf(segments));
+        Program program(e2e::InstalledFolder());
+        HWND window = program.WaitForWindow();
+        ASSERT_TRUE(window != nullptr);
+        ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+
+        DWORD_PTR answer = 0;
+        EXPECT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) !=
+                    0);
+        std::chrono::nanoseconds used{0};
+        const bool rested = e2e::WaitUntil(
+            [&] {
+                used = ProcessorTimeOver(program, 250ms);
+                return used <= 10ms;
+            },
+            20s);
+        if (!rested) {
+            harness::Fail(__FILE__, __LINE__, "still busy: " + Milliseconds(used) + " in 250 ms");
+        } else if (used = ProcessorTimeOver(program, 1000ms); used >= 50ms) {
+            harness::Fail(__FILE__, __LINE__, Milliseconds(used) + " in a second at rest");
+        }
+        CloseAndExpectZero(program, window);
+    }
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {
