@@ -1,5 +1,6 @@
 #include "actions.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QApplication>
@@ -164,20 +165,27 @@ bool isModifierKey(int key) {
     }
 }
 
-// A physical key: its scan code where the platform gives one, so that a key released under a
-// different Shift state than it was pressed under is still the same key; else its Qt key.
-quint64 keyIdentity(const QKeyEvent& event) {
-    if (event.nativeScanCode() != 0) {
-        return (quint64{1} << 40) | event.nativeScanCode();
-    }
-    return static_cast<quint64>(static_cast<quint32>(event.key()));
-}
-
 bool isTextField(const QWidget* widget) {
     return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
 } // namespace
+
+TimerKeyBindings::PhysicalKey TimerKeyBindings::PhysicalKey::of(const QKeyEvent& event) {
+    return PhysicalKey{event.nativeScanCode(), event.nativeVirtualKey(), event.key()};
+}
+
+bool TimerKeyBindings::PhysicalKey::isSame(const PhysicalKey& other) const {
+    // The surest identity that both carry. The Qt key comes last: a key pressed with Shift and
+    // released without it has another one (1 and !).
+    if (scanCode != 0 && other.scanCode != 0) {
+        return scanCode == other.scanCode;
+    }
+    if (virtualKey != 0 && other.virtualKey != 0) {
+        return virtualKey == other.virtualKey;
+    }
+    return key == other.key;
+}
 
 TimerKeyBindings::TimerKeyBindings(QWidget* scope)
     : QObject(scope)
@@ -207,8 +215,8 @@ template <class Intent> void TimerKeyBindings::_fire() {
     if (QApplication::activePopupWidget() != nullptr) {
         return;
     }
-    for (quint64 key : std::as_const(_keysDown)) {
-        if (key != _lastKey) {
+    for (const PhysicalKey& key : std::as_const(_keysDown)) {
+        if (!key.isSame(_lastKey)) {
             return;
         }
     }
@@ -223,12 +231,12 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress: {
+        _moveToFront();
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (isModifierKey(key.key())) {
             break;
         }
-        _lastKey = keyIdentity(key);
-        _keysDown.insert(_lastKey);
+        _pressed(PhysicalKey::of(key), *event);
         // A text field inside the scope keeps the Space and Enter typed into it: taking the
         // override makes the key go to the field instead of the bindings.
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
@@ -245,9 +253,10 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::KeyRelease: {
+        _moveToFront();
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (!key.isAutoRepeat()) {
-            _keysDown.remove(keyIdentity(key));
+        if (!key.isAutoRepeat() && !isModifierKey(key.key())) {
+            _released(PhysicalKey::of(key));
         }
         break;
     }
@@ -255,10 +264,73 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
         // Keys released while another application had the keyboard never report here.
         if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
             _keysDown.clear();
+            _putDownByCode.reset();
         }
         break;
     default:
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+// A key goes down with a shortcut override, and then a key press unless a shortcut took the key.
+// From the keyboard both are spontaneous and carry the key's native codes; Qt passes the override
+// on to the focused widget's parents as well, no longer spontaneous. A key press sent by code (the
+// accessibility bridge's copies among them) is not spontaneous, and Qt sends it an override of its
+// own first, without native codes: what that override put down comes off again with the press.
+void TimerKeyBindings::_pressed(const PhysicalKey& key, const QEvent& event) {
+    const bool override = event.type() == QEvent::ShortcutOverride;
+    if (_putDownByCode && !_putDownByCode->isSame(key)) {
+        _putDownByCode.reset();
+    }
+    if (!override && _putDownByCode) {
+        const PhysicalKey byCode = *_putDownByCode;
+        _putDownByCode.reset();
+        if (!event.spontaneous()) {
+            _keysDown.removeIf([&byCode](const PhysicalKey& down) { return down.isSame(byCode); });
+            return;
+        }
+    }
+    const auto down = std::find_if(_keysDown.begin(), _keysDown.end(),
+                                   [&key](const PhysicalKey& at) { return at.isSame(key); });
+    if (down != _keysDown.end()) {
+        // What the first event lacked, a later one of the same press may give.
+        down->scanCode = down->scanCode != 0 ? down->scanCode : key.scanCode;
+        down->virtualKey = down->virtualKey != 0 ? down->virtualKey : key.virtualKey;
+    } else if (override || event.spontaneous()) {
+        _keysDown.append(key);
+        if (!event.spontaneous()) {
+            _putDownByCode = key;
+        }
+    }
+    if (override) {
+        _lastKey = key;
+    }
+}
+
+// Every release counts, sent by code or not: while the accessibility bridge is in front of the
+// bindings, the copy it sends is the only release they see (see _moveToFront).
+void TimerKeyBindings::_released(const PhysicalKey& key) {
+    _putDownByCode.reset();
+    _keysDown.removeIf([&key](const PhysicalKey& down) { return down.isSame(key); });
+}
+
+// An application-wide filter in front of the bindings' may hold key events back or take them.
+// While a screen reader listens, the accessibility bridge keeps each key press and release until
+// the screen reader has answered and then sends a copy, or none for a key that the screen reader
+// keeps for a command of its own; and it puts its filter in front whenever a listener comes or
+// goes. So after each key the bindings put theirs back in front, to see the keys as the keyboard
+// sends them: on the next turn of the event loop, not while the filters are being called.
+void TimerKeyBindings::_moveToFront() {
+    if (_frontQueued) {
+        return;
+    }
+    _frontQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _frontQueued = false;
+            qApp->installEventFilter(this);
+        },
+        Qt::QueuedConnection);
 }

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
 
 #include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPushButton>
-#include <QSet>
 
+class QKeyEvent;
 class QShortcut;
 class QWidget;
 class Schedule;
@@ -190,11 +192,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One physical key, as far as a key event tells: a press and its release carry the same scan
+    // code where the platform gives one, the same virtual key on Windows, and otherwise at least
+    // the same Qt key when Shift has not changed in between.
+    struct PhysicalKey {
+        quint32 scanCode = 0;
+        quint32 virtualKey = 0;
+        int key = 0;
+
+        static PhysicalKey of(const QKeyEvent& event);
+        bool isSame(const PhysicalKey& other) const;
+    };
+
     template <class Intent> void _bind(QKeyCombination keys);
     template <class Intent> void _fire();
+    void _pressed(const PhysicalKey& key, const QEvent& event);
+    void _released(const PhysicalKey& key);
+    void _moveToFront();
 
     QWidget* _scope;
     // Keys other than modifiers that are down right now, and the one that went down last.
-    QSet<quint64> _keysDown;
-    quint64 _lastKey = 0;
+    QList<PhysicalKey> _keysDown;
+    PhysicalKey _lastKey;
+    // The key that a shortcut override sent by code has just put down: it comes off again if the
+    // key press that follows is sent by code too.
+    std::optional<PhysicalKey> _putDownByCode;
+    bool _frontQueued = false;
 };

@@ -195,19 +195,31 @@ std::uint32_t Program::waitForWindow(const std::string& title, int milliseconds)
     return window;
 }
 
+QString accessibilityBusAddress(const TestSession& session) {
+    const QString connectionName = QStringLiteral("a11y-address-") + session.display();
+    QString address;
+    {
+        QDBusConnection sessionBus =
+            QDBusConnection::connectToBus(session.sessionBusAddress(), connectionName);
+        const QDBusMessage reply =
+            sessionBus.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
+                                                           "org.a11y.Bus", "GetAddress"),
+                            QDBus::Block, callTimeout);
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            address = reply.arguments().at(0).toString();
+        }
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return address;
+}
+
 Accessibility::Accessibility(const TestSession& session, const QString& applicationName)
     : _connectionName(QStringLiteral("a11y-") + session.display()) {
-    QDBusConnection sessionBus = QDBusConnection::connectToBus(
-        session.sessionBusAddress(), _connectionName + QStringLiteral("-session"));
-    const QDBusMessage reply =
-        sessionBus.call(QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus",
-                                                       "org.a11y.Bus", "GetAddress"),
-                        QDBus::Block, callTimeout);
-    QDBusConnection::disconnectFromBus(_connectionName + QStringLiteral("-session"));
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    const QString address = accessibilityBusAddress(session);
+    if (address.isEmpty()) {
         return;
     }
-    _bus = QDBusConnection::connectToBus(reply.arguments().at(0).toString(), _connectionName);
+    _bus = QDBusConnection::connectToBus(address, _connectionName);
     waitUntil([&] {
         for (const Node& application : children(Node{registryService, rootPath})) {
             if (name(application) == applicationName) {

@@ -73,6 +73,9 @@ private:
     QProcess _process;
 };
 
+// The address of the accessibility bus behind the session's bus, or empty when there is none.
+QString accessibilityBusAddress(const TestSession& session);
+
 // Finds the program's controls through the accessibility bus, by their accessible names, as a
 // screen reader would, and tells where they are on the screen.
 class Accessibility final {

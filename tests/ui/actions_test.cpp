@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QDialog>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QtTest/qtestspontaneevent.h>
 
 #include "schedule.h"
 
@@ -32,6 +34,10 @@ private Q_SLOTS:
     void keyBindings();
     void bindingsFireOnEveryAutoRepeat();
     void anotherKeyHeldKeepsABindingFromFiring();
+    void keysDownFollowThePhysicalKeys_data();
+    void keysDownFollowThePhysicalKeys();
+    void keysHeldBackByTheAccessibilityBridgeComeUp_data();
+    void keysHeldBackByTheAccessibilityBridgeComeUp();
     void bindingsWorkWhereverTheFocusIsInTheScope();
     void textFieldKeepsSpaceAndEnter();
     void nothingFiresWhileAModalDialogIsOpen();
@@ -101,7 +107,77 @@ void click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
+// One key event. From the keyboard it is spontaneous, as the window system delivers it; sent by
+// code it is not, and a key press sent by code brings the shortcut override that Qt sends first.
+struct Stroke {
+    QEvent::Type type = QEvent::KeyPress;
+    bool fromKeyboard = true;
+    int key = 0;
+    quint32 scanCode = 0;
+    quint32 virtualKey = 0;
+    bool autoRepeat = false;
+};
+
+void send(QWidget* to, const Stroke& stroke) {
+    QKeyEvent event(stroke.type, stroke.key, Qt::NoModifier, stroke.scanCode, stroke.virtualKey, 0,
+                    QString(), stroke.autoRepeat);
+    if (stroke.fromKeyboard) {
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::instance()->notify(to, &event);
+    } else {
+        QCoreApplication::sendEvent(to, &event);
+    }
+}
+
+// A key going down as the keyboard sends it: the shortcut override, then the key press.
+void pressOnKeyboard(QWidget* to, int key, quint32 scanCode, quint32 virtualKey = 0) {
+    send(to, {QEvent::ShortcutOverride, true, key, scanCode, virtualKey});
+    send(to, {QEvent::KeyPress, true, key, scanCode, virtualKey});
+}
+
+void releaseOnKeyboard(QWidget* to, int key, quint32 scanCode, quint32 virtualKey = 0) {
+    send(to, {QEvent::KeyRelease, true, key, scanCode, virtualKey});
+}
+
+// Holds key presses and releases back as the accessibility bridge does while a screen reader
+// listens: it takes each one that comes from the keyboard, before the widgets see it, and sends a
+// copy once the screen reader has answered (here: posted for the next turn of the event loop),
+// except the keys the screen reader keeps for itself. Installed after the bindings, it sees the
+// keys first, as the bridge does once a screen reader starts listening.
+class HoldingBridge final : public QObject {
+public:
+    explicit HoldingBridge(QList<int> kept)
+        : _kept(std::move(kept)) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    // Key events held back so far, copies sent or not.
+    int held = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+            !event->spontaneous()) {
+            return false;
+        }
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        ++held;
+        if (!_kept.contains(key.key())) {
+            QCoreApplication::postEvent(
+                watched, new QKeyEvent(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                                       key.nativeVirtualKey(), key.nativeModifiers(), key.text(),
+                                       key.isAutoRepeat(), key.count()));
+        }
+        return true;
+    }
+
+private:
+    QList<int> _kept;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Stroke>)
 
 void ActionsTest::advanceAction_data() {
     QTest::addColumn<int>("segments");
@@ -355,6 +431,144 @@ void ActionsTest::anotherKeyHeldKeepsABindingFromFiring() {
     QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Space);
     QCOMPARE(f.counts.startStop, 2);
     QCOMPARE(f.counts.advance, 0);
+}
+
+void ActionsTest::keysDownFollowThePhysicalKeys_data() {
+    QTest::addColumn<QList<Stroke>>("strokes");
+    QTest::addColumn<bool>("down");
+
+    constexpr auto override = QEvent::ShortcutOverride;
+    constexpr auto press = QEvent::KeyPress;
+    constexpr auto release = QEvent::KeyRelease;
+    // X's scan code, and its virtual key on X11 (a key symbol).
+    constexpr quint32 x = 53;
+    constexpr quint32 xSymbol = 0x78;
+    const Stroke xDown{override, true, Qt::Key_X, x, xSymbol};
+    const Stroke xPress{press, true, Qt::Key_X, x, xSymbol};
+    const Stroke xUp{release, true, Qt::Key_X, x, xSymbol};
+    // The copies that the accessibility bridge sends of a press and a release it held back.
+    const Stroke xPressCopy{press, false, Qt::Key_X, x, xSymbol};
+    const Stroke xUpCopy{release, false, Qt::Key_X, x, xSymbol};
+
+    QTest::addRow("pressed and released") << QList<Stroke>{xDown, xPress, xUp} << false;
+    QTest::addRow("pressed") << QList<Stroke>{xDown, xPress} << true;
+    QTest::addRow("repeating: X11 sends a release between repeats")
+        << QList<Stroke>{xDown,
+                         xPress,
+                         {release, true, Qt::Key_X, x, xSymbol, true},
+                         {override, true, Qt::Key_X, x, xSymbol, true},
+                         {press, true, Qt::Key_X, x, xSymbol, true}}
+        << true;
+    QTest::addRow("pressed with Shift, released without: ! then 1")
+        << QList<Stroke>{{override, true, Qt::Key_Exclam, 10, 0x21},
+                         {press, true, Qt::Key_Exclam, 10, 0x21},
+                         {release, true, Qt::Key_1, 10, 0x31}}
+        << false;
+    QTest::addRow("Windows input without scan codes: the virtual key")
+        << QList<Stroke>{{override, true, Qt::Key_Exclam, 0, 0x31},
+                         {press, true, Qt::Key_Exclam, 0, 0x31},
+                         {release, true, Qt::Key_1, 0, 0x31}}
+        << false;
+    QTest::addRow("pressed without native codes, released with them")
+        << QList<Stroke>{{override, true, Qt::Key_B, 0, 0},
+                         {press, true, Qt::Key_B, 0, 0},
+                         {release, true, Qt::Key_B, 56, 0x62}}
+        << false;
+    QTest::addRow("pressed with native codes, released without them")
+        << QList<Stroke>{{override, true, Qt::Key_B, 56, 0x62},
+                         {press, true, Qt::Key_B, 56, 0x62},
+                         {release, false, Qt::Key_B, 0, 0}}
+        << false;
+    // The bridge's filter ahead of the bindings': they see the keyboard's shortcut override,
+    // then Qt's override for the copy of the press, without native codes, and the copies.
+    QTest::addRow("held back and sent again by the bridge")
+        << QList<Stroke>{xDown, xPressCopy, xUpCopy} << false;
+    QTest::addRow("held back by the bridge, the press sent again")
+        << QList<Stroke>{xDown, xPressCopy} << true;
+    // The bindings' filter ahead of the bridge's: they see the keyboard's events, then the copies.
+    QTest::addRow("seen, then sent again by the bridge")
+        << QList<Stroke>{xDown, xPress, xUp, xPressCopy, xUpCopy} << false;
+    QTest::addRow("seen, then sent again by the bridge while still down")
+        << QList<Stroke>{xDown, xPress, xPressCopy} << true;
+    QTest::addRow("a press sent by code, never released")
+        << QList<Stroke>{{press, false, Qt::Key_B, 0, 0}} << false;
+    QTest::addRow("two keys down, one released")
+        << QList<Stroke>{xDown,
+                         xPress,
+                         {override, true, Qt::Key_B, 56, 0x62},
+                         {press, true, Qt::Key_B, 56, 0x62},
+                         xUp}
+        << true;
+}
+
+void ActionsTest::keysDownFollowThePhysicalKeys() {
+    QFETCH(QList<Stroke>, strokes);
+    QFETCH(bool, down);
+
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    for (const Stroke& stroke : std::as_const(strokes)) {
+        send(QApplication::focusWidget(), stroke);
+    }
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    QCOMPARE(f.counts.startStop, down ? 0 : 1);
+    QCOMPARE(f.counts.advance, down ? 0 : 1);
+}
+
+void ActionsTest::keysHeldBackByTheAccessibilityBridgeComeUp_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<quint32>("scanCode");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("pressedInAPopup");
+    QTest::addColumn<bool>("releasedInAPopup");
+
+    QTest::addRow("Tab") << int(Qt::Key_Tab) << quint32(23) << false << false << false;
+    QTest::addRow("Right") << int(Qt::Key_Right) << quint32(114) << false << false << false;
+    QTest::addRow("a letter") << int(Qt::Key_X) << quint32(53) << false << false << false;
+    QTest::addRow("a key the screen reader keeps")
+        << int(Qt::Key_Insert) << quint32(118) << true << false << false;
+    // A menu or a pop-up takes the keyboard while it is open; the copies of the keys held back
+    // while it was open go to it, and are lost when it is gone by the time they come.
+    QTest::addRow("pressed in the window, released in a pop-up")
+        << int(Qt::Key_X) << quint32(53) << false << false << true;
+    QTest::addRow("pressed in a pop-up, released in the window")
+        << int(Qt::Key_X) << quint32(53) << false << true << false;
+}
+
+void ActionsTest::keysHeldBackByTheAccessibilityBridgeComeUp() {
+    QFETCH(int, key);
+    QFETCH(quint32, scanCode);
+    QFETCH(bool, kept);
+    QFETCH(bool, pressedInAPopup);
+    QFETCH(bool, releasedInAPopup);
+
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    QWidget* page = QApplication::focusWidget();
+    // Never shown: an open pop-up keeps the bindings from firing.
+    auto popup = std::make_unique<QWidget>(nullptr, Qt::Popup);
+    HoldingBridge bridge(kept ? QList<int>{key} : QList<int>{});
+
+    pressOnKeyboard(pressedInAPopup ? popup.get() : page, key, scanCode);
+    if (pressedInAPopup) {
+        popup.reset();
+    }
+    // The screen reader answers before the next key.
+    QCoreApplication::sendPostedEvents();
+    click(Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 0);
+
+    releaseOnKeyboard(releasedInAPopup ? popup.get() : page, key, scanCode);
+    popup.reset();
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(bridge.held > 0);
+    click(Qt::Key_Space);
+    click(Qt::Key_Return);
+    QCOMPARE(f.counts.startStop, 1);
+    QCOMPARE(f.counts.advance, 1);
 }
 
 void ActionsTest::bindingsWorkWhereverTheFocusIsInTheScope() {
