@@ -8,12 +8,16 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +28,13 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Runs the event loop until `pending` is finished; a result that never comes fails the test
-// instead of hanging it.
+// instead of hanging it. The limit is for a fault only: an operation may wait for the lock.
 template <typename T> Result<T> await(const Pending<T>& pending) {
-    for (int turn = 0; turn < 1000 && !pending.isFinished(); ++turn) {
-        QCoreApplication::processEvents();
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        pending.then(&loop, [&loop](const Result<T>&) { loop.quit(); });
+        QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
+        loop.exec();
     }
     EXPECT_TRUE(pending.isFinished()) << "the operation never completed";
     return pending.isFinished() ? pending.result() : Result<T>(Error{"never completed"});
@@ -411,14 +418,7 @@ const DamagedCase damagedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoDamagedTest, testing::ValuesIn(damagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScheduleRepoTest, ReportsAFileThatCannotBeReadAndAFolderThatCannotBeMade) {
-    // A folder where the file should be.
-    ASSERT_TRUE(QDir().mkpath(file));
-    const std::string unreadable = errorOf(repo.getScheduleNames());
-    EXPECT_EQ(unreadable.rfind(path + " cannot be read: ", 0), 0u) << unreadable;
-    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A"))), unreadable);
-    EXPECT_TRUE(QFileInfo(file).isDir());
-
+TEST_F(ScheduleRepoTest, ReportsAFolderThatCannotBeMade) {
     // A file where a folder should be.
     QFile blocker(dir.path() + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -431,13 +431,124 @@ TEST_F(ScheduleRepoTest, ReportsAFileThatCannotBeReadAndAFolderThatCannotBeMade)
     EXPECT_EQ(errorOf(lost.saveSchedule(schedule("A"))), "No folder for you");
 }
 
+// What lies at a path, without following a link: enough to tell that nothing was written there.
+struct PlaceStamp {
+    dev_t device = 0;
+    ino_t node = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const PlaceStamp&) const = default;
+};
+
+PlaceStamp placeAt(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    constexpr std::int64_t perSecond = 1'000'000'000;
+    return PlaceStamp{status.st_dev,
+                      status.st_ino,
+                      status.st_mode,
+                      status.st_size,
+                      status.st_mtim.tv_sec * perSecond + status.st_mtim.tv_nsec,
+                      status.st_ctim.tv_sec * perSecond + status.st_ctim.tv_nsec};
+}
+
+struct OddPlaceCase {
+    const char* name;
+    // Puts the odd thing where the file should be, in `folder`.
+    void (*make)(const QString& folder, const QString& file);
+    // What every operation says, after the file's own path.
+    const char* problem;
+};
+
+class ScheduleRepoOddPlaceTest : public ScheduleRepoTest,
+                                 public testing::WithParamInterface<OddPlaceCase> {};
+
+// Something other than a regular file of sane size where the file should be: every operation says
+// what is there, at once (a pipe does not block, a device is not read), and nothing is written.
+TEST_P(ScheduleRepoOddPlaceTest, IsReportedAndLeftAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    GetParam().make(folder, file);
+    const PlaceStamp before = placeAt(file);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden | QDir::System);
+    std::string expected = path + GetParam().problem;
+    if (const std::size_t at = expected.find("<folder>"); at != std::string::npos) {
+        expected.replace(at, 8, QDir::toNativeSeparators(folder).toStdString());
+    }
+
+    EXPECT_EQ(errorOf(repo.loadDefaultSchedule()), expected);
+    EXPECT_EQ(errorOf(repo.getScheduleNames()), expected);
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A", "x"))), expected);
+    EXPECT_EQ(errorOf(repo.loadSchedule("A")), expected);
+
+    EXPECT_EQ(placeAt(file), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System),
+              entries);
+}
+
+const OddPlaceCase oddPlaceCases[] = {
+    {"Folder", [](const QString&, const QString& file) { ASSERT_TRUE(QDir().mkpath(file)); },
+     " is a folder, not a file"},
+    {"NamedPipe",
+     [](const QString&, const QString& file) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+     },
+     " is a named pipe, not a file"},
+    {"LinkToADevice",
+     [](const QString&, const QString& file) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+     },
+     " is a link to a device, not to a file"},
+    {"LinkToNothing",
+     [](const QString& folder, const QString& file) {
+         ASSERT_TRUE(QFile::link(folder + "/gone.json", file));
+     },
+     " is a link to <folder>/gone.json, which does not exist"},
+    {"TooLarge",
+     [](const QString&, const QString& file) {
+         // Sparse: it takes no room on the disk and no time to make.
+         QFile large(file);
+         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(large.resize(std::int64_t{100} * 1024 * 1024));
+     },
+     " is too large for a schedules file: 100.0 MiB, where the largest read is 64.0 MiB"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoOddPlaceTest, testing::ValuesIn(oddPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of the largest size read is read, and the first byte more is refused.
+TEST_F(ScheduleRepoTest, ReadsAFileUpToTheLargestSize) {
+    writeFile(R"({"default": "A", "schedules": [{"title": "A", "timers": []}]})");
+    QFile padded(file);
+    ASSERT_TRUE(padded.open(QIODevice::ReadWrite));
+    const QByteArray start = padded.readAll();
+    // White space after the object is valid JSON.
+    ASSERT_TRUE(padded.resize(largestSchedulesFile));
+    ASSERT_TRUE(padded.seek(start.size()));
+    ASSERT_EQ(padded.write(QByteArray(largestSchedulesFile - start.size(), ' ')),
+              largestSchedulesFile - start.size());
+    padded.close();
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), Names{"A"});
+
+    ASSERT_TRUE(padded.open(QIODevice::Append));
+    ASSERT_EQ(padded.write(" "), 1);
+    padded.close();
+    EXPECT_EQ(errorOf(repo.getScheduleNames()),
+              path + " is too large for a schedules file: 64.0 MiB, where the largest read is "
+                     "64.0 MiB");
+}
+
 TEST_F(ScheduleRepoTest, ASaveThatFailsLeavesTheOldFile) {
     ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
     const QByteArray before = readFile();
 
-    repo.setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
-    const std::string error = errorOf(repo.saveSchedule(schedule("New", "cd")));
-    EXPECT_EQ(error.rfind(path + " cannot be written: ", 0), 0u) << error;
+    repo.setBeforeReplaceForTesting([] { return Result<Done>(Error{"cancelled"}); });
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("New", "cd"))),
+              path + " cannot be written: cancelled");
     EXPECT_EQ(readFile(), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"Schedules.json"});
@@ -487,13 +598,10 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     testing::GTEST_FLAG(death_test_style) = "fast";
     EXPECT_EXIT(
         {
-            // Dies by the signal only once the new text, larger than the old, is all written.
-            const qint64 oldSize = before.size();
-            repo.setBeforeCommitForTesting([oldSize](QSaveFile& output) {
-                if (!output.flush() || output.size() <= oldSize) {
-                    std::_Exit(3);
-                }
+            // Dies with the new text written in full and on the disk, just before the rename.
+            repo.setBeforeReplaceForTesting([]() -> Result<Done> {
                 std::raise(SIGKILL);
+                std::_Exit(3);
             });
             // Killed before the result comes.
             ignoreResult(await(repo.saveSchedule(large)));
