@@ -107,6 +107,10 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
         [this, title = schedule.title(),
          timers = schedule.timers()](const Result<Done>& lock) -> Result<bool> {
             if (!lock) {
+                // A file that cannot be read says so first: that is what the user can mend.
+                if (Result<Loaded> loaded = _loadSchedules(); !loaded) {
+                    return loaded.error();
+                }
                 return lock.error();
             }
             const QString folded = toQString(title).toLower();

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -619,16 +620,17 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(valueOf(next.getScheduleNames()), (Names{"Old", "Later"}));
 }
 
-// Run by the test below in a child process, which is killed as its save renames the new file
-// into place.
+// Run by the tests below in a child process: one save, whose result it writes on its standard
+// output once it has come. Killed as it renames the new file into place, it writes nothing.
 TEST(ScheduleRepoChild, DISABLED_SavesIntoTheFolderItIsGiven) {
     const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
     ASSERT_FALSE(folder.isEmpty());
     ScheduleRepo child([folder] { return Result<QString>(folder); });
     Schedule schedule;
     schedule.setTitle("Killed");
-    // Killed before the result comes.
-    ignoreResult(await(child.saveSchedule(schedule)));
+    const Result<bool> saved = await(child.saveSchedule(schedule));
+    const std::string line = saved ? "result: saved\n" : "result: " + saved.error().message + "\n";
+    ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
 }
 
 TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind) {
@@ -676,6 +678,269 @@ TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Schedules.json", "Schedules.json.Wr1tes", "Schedules.json.bak"}));
     EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Good"}));
+}
+
+// Another process holds the lock for longer than a save waits: the save fails and says why,
+// a load still loads (without storing its default), and what only reads goes on as ever.
+TEST_F(ScheduleRepoTest, ALockHeldTooLongFailsTheSaveButNotTheLoad) {
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Other", "c"))));
+    const QByteArray before = readFile();
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(folder);
+    ASSERT_TRUE(held && held.value());
+    repo.setLockWaitForTesting(200ms);
+
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("New", "x"))),
+              "Another Vantrel is saving " + path + " and has not finished; try again in a moment");
+    const std::shared_ptr<Schedule> loaded = valueOf(repo.loadSchedule("Other"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(segmentNames(*loaded), "c");
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Other"}));
+    EXPECT_EQ(readFile(), before);
+
+    held.value().reset();
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("New", "x"))));
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Other", "New"}));
+}
+
+// A save waits its turn while another holds the lock, without holding up the event loop, and
+// saves once the other is done; the operations queued after it wait behind it.
+TEST_F(ScheduleRepoTest, ASaveWaitsForTheLockAndThenSaves) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(folder);
+    ASSERT_TRUE(held && held.value());
+    const Pending<bool> saved = repo.saveSchedule(schedule("A", "x"));
+    const Pending<Names> names = repo.getScheduleNames();
+    bool finishedBeforeRelease = true;
+    int turns = 0;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] { ++turns; });
+    turning.start(1ms);
+    QTimer::singleShot(300ms, [&] {
+        finishedBeforeRelease = saved.isFinished() || names.isFinished();
+        held.value().reset();
+    });
+    EXPECT_TRUE(valueOf(saved));
+    EXPECT_FALSE(finishedBeforeRelease);
+    EXPECT_GT(turns, 10) << "the event loop was held up while the save waited";
+    EXPECT_EQ(valueOf(names), Names{"A"});
+}
+
+// A hand edit lands between a save's read and its write: the save reads the file again and
+// keeps the edit. One that keeps landing makes the save give up, with the last edit in place.
+TEST_F(ScheduleRepoTest, AFileChangedDuringASaveIsReadAgainAndKept) {
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    int edits = 0;
+    repo.setBeforeReplaceForTesting([&]() -> Result<Done> {
+        if (++edits == 1) {
+            writeFile(R"({"default": "Old", "schedules": [{"title": "Old", "timers": []},
+                {"title": "Hand", "timers": [{"name": "h", "minutes": 1, "seconds": 0}]}]})");
+        }
+        return Done{};
+    });
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("New", "n"))));
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Hand", "New"}));
+    EXPECT_EQ(segmentNames(*valueOf(repo.loadSchedule("Hand"))), "h");
+
+    const QByteArray edited = R"({"default": "Old", "schedules": []})";
+    repo.setBeforeReplaceForTesting([&]() -> Result<Done> {
+        // Each edit a new file, as an editor that saves atomically makes it.
+        QFile::remove(file);
+        writeFile(edited);
+        return Done{};
+    });
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("Lost", "l"))),
+              path + " keeps being changed by another program while it is saved; nothing was "
+                     "saved");
+    EXPECT_EQ(readFile(), edited);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Schedules.json"});
+}
+
+struct Ownership {
+    const char* name;
+    mode_t mode;
+    // Of the file before the save; the saver is the test, as whoever runs it.
+    bool byAnother;
+    bool groupOfAnother;
+};
+
+class ScheduleRepoOwnershipTest : public ScheduleRepoTest,
+                                  public testing::WithParamInterface<Ownership> {};
+
+// A save keeps the file's owner, group and mode: a file shared through its group stays the
+// group's, one of another user stays theirs when root saves it, and a read-only one stays
+// read-only. Only root can give a file to another user, so those cases need root.
+TEST_P(ScheduleRepoOwnershipTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
+    const Ownership& wanted = GetParam();
+    if ((wanted.byAnother || wanted.groupOfAnother || (wanted.mode & S_IWUSR) == 0) &&
+        ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can save a file of another user or one without write access";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QByteArray native = QFile::encodeName(file);
+    const uid_t owner = wanted.byAnother ? 65534 : ::geteuid();
+    const gid_t group = wanted.groupOfAnother ? 65534 : ::getegid();
+    ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(native.constData(), wanted.mode), 0);
+
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("New", "c"))));
+    struct stat after {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, wanted.mode);
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "New"}));
+}
+
+const Ownership ownershipCases[] = {
+    {"Private", 0600, false, false},
+    {"ReadByTheGroup", 0640, false, false},
+    {"SharedThroughItsGroup", 0660, false, true},
+    {"OfAnotherUser", 0644, true, true},
+    {"ReadOnly", 0444, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoOwnershipTest, testing::ValuesIn(ownershipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a child process running every operation printed: for each of "names", "default", "load"
+// and "save", "ok" and what it gave, or "error" and the error.
+using ChildAnswers = std::map<std::string, std::string>;
+
+// Run by the tests below in a child process, often as another user: every operation on the
+// folder it is given, each answer on a line of its own.
+TEST(ScheduleRepoChild, DISABLED_TriesEveryOperation) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    const auto answer = [](const char* name, const auto& result, const auto& shown) {
+        const std::string line =
+            std::string("answer ") + name + "=" +
+            (result ? "ok " + shown(result.value()) : "error " + result.error().message) + "\n";
+        ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    };
+    const auto segments = [](const std::shared_ptr<Schedule>& schedule) {
+        std::string out = schedule ? schedule->title() + ":" : std::string("none");
+        for (const TimerPtr& timer : schedule ? schedule->timers() : std::vector<TimerPtr>{}) {
+            out += timer->name();
+        }
+        return out;
+    };
+    answer("names", await(child.getScheduleNames()), [](const Names& names) {
+        std::string out;
+        for (const std::string& name : names) {
+            out += (out.empty() ? "" : ",") + name;
+        }
+        return out;
+    });
+    answer("default", await(child.loadDefaultSchedule()), segments);
+    answer("load", await(child.loadSchedule("Other")), segments);
+    Schedule saved;
+    saved.setTitle("Child");
+    answer("save", await(child.saveSchedule(saved)),
+           [](bool added) { return std::string(added ? "added" : "replaced"); });
+}
+
+// Runs DISABLED_TriesEveryOperation on `folder` as a user whom the folder's modes bind: the user
+// nobody when the tests run as root, whom no mode stops, and the one running them otherwise.
+ChildAnswers tryEveryOperationAsAUser(const QString& folder) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    QStringList command{QCoreApplication::applicationFilePath(),
+                        "--gtest_filter=ScheduleRepoChild.DISABLED_TriesEveryOperation",
+                        "--gtest_also_run_disabled_tests"};
+    if (::geteuid() == 0) {
+        command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
+        command.prepend("setpriv");
+    }
+    child.start(command.takeFirst(), command);
+    EXPECT_TRUE(child.waitForFinished(60000)) << "the child did not end";
+    ChildAnswers answers;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (line.startsWith("answer ") && equals > 0) {
+            answers[line.mid(7, equals - 7).toStdString()] = line.mid(equals + 1).toStdString();
+        }
+    }
+    EXPECT_EQ(answers.size(), 4u) << child.readAllStandardError().toStdString();
+    return answers;
+}
+
+class ScheduleRepoAsAUserTest : public ScheduleRepoTest {
+protected:
+    void SetUp() override {
+        if (::geteuid() == 0 && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+            GTEST_SKIP() << "setpriv is needed to run a child as a user whom modes bind";
+        }
+        writeFile(R"({"default": "Old", "schedules": [{"title": "Old", "timers": []},
+            {"title": "Other", "timers": [{"name": "o", "minutes": 1, "seconds": 0}]}]})");
+        // The child, maybe another user, reaches the folder through every level above it.
+        for (QString level = folder; level.startsWith(dir.path());
+             level = QFileInfo(level).path()) {
+            QFile::setPermissions(level, QFile::permissions(level) | QFile::ExeOther |
+                                             QFile::ReadOther | QFile::ExeGroup | QFile::ReadGroup);
+        }
+        ageFile();
+        before = readFile();
+        time = modified();
+    }
+    void TearDown() override {
+        for (const QString& level : {folder, QFileInfo(folder).path()}) {
+            QFile::setPermissions(level, QFile::permissions(level) | QFile::ReadOwner |
+                                             QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (!before.isEmpty()) {
+            EXPECT_EQ(readFile(), before);
+            EXPECT_EQ(modified(), time);
+        }
+    }
+    void chmod(const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+
+    QByteArray before;
+    QDateTime time;
+};
+
+// A folder the user cannot search: the file in it cannot be reached, which is no empty file.
+TEST_F(ScheduleRepoAsAUserTest, AFolderThatCannotBeSearchedIsAnErrorNotNoSchedules) {
+    chmod(folder, 0700 & ~S_IXUSR);
+    if (::geteuid() == 0) {
+        chmod(folder, 0700);
+    }
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    const std::string error = "error " + path + " cannot be read: Permission denied";
+    EXPECT_EQ(
+        answers,
+        (ChildAnswers{{"names", error}, {"default", error}, {"load", error}, {"save", error}}));
+}
+
+// The same one level up: the folder itself cannot be reached.
+TEST_F(ScheduleRepoAsAUserTest, AFolderAboveThatCannotBeSearchedIsAnErrorToo) {
+    const QString above = QFileInfo(folder).path();
+    chmod(above, ::geteuid() == 0 ? 0700 : 0600);
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    const std::string error = "error The folder " + QDir::toNativeSeparators(folder).toStdString() +
+                              " cannot be reached: Permission denied";
+    EXPECT_EQ(
+        answers,
+        (ChildAnswers{{"names", error}, {"default", error}, {"load", error}, {"save", error}}));
+}
+
+// A folder that can be read but not written (a synced or mounted one): everything that reads
+// works, a load loads without storing its default, and a save says it cannot write.
+TEST_F(ScheduleRepoAsAUserTest, AReadOnlyFolderStillLoads) {
+    chmod(folder, 0555);
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    EXPECT_EQ(answers.at("names"), "ok Old,Other");
+    EXPECT_EQ(answers.at("default"), "ok Old:");
+    EXPECT_EQ(answers.at("load"), "ok Other:o");
+    EXPECT_EQ(answers.at("save").rfind("error " + path + " cannot be written: ", 0), 0u)
+        << answers.at("save");
 }
 
 } // namespace
