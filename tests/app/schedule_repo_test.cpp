@@ -741,7 +741,9 @@ TEST_F(ScheduleRepoTest, AFileChangedDuringASaveIsReadAgainAndKept) {
     EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("New", "n"))));
     EXPECT_EQ(edits, 2);
     EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Hand", "New"}));
-    EXPECT_EQ(segmentNames(*valueOf(repo.loadSchedule("Hand"))), "h");
+    const std::shared_ptr<Schedule> hand = valueOf(repo.loadSchedule("Hand"));
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(segmentNames(*hand), "h");
 
     const QByteArray edited = R"({"default": "Old", "schedules": []})";
     repo.setBeforeReplaceForTesting([&]() -> Result<Done> {
@@ -941,6 +943,112 @@ TEST_F(ScheduleRepoAsAUserTest, AReadOnlyFolderStillLoads) {
     EXPECT_EQ(answers.at("load"), "ok Other:o");
     EXPECT_EQ(answers.at("save").rfind("error " + path + " cannot be written: ", 0), 0u)
         << answers.at("save");
+}
+
+// Run by the test below in two child processes at once: saves the titles "<prefix> 1" to
+// "<prefix> <count>" one after the other, each into the file as the other process left it, and
+// says on its standard output how each went.
+TEST(ScheduleRepoChild, DISABLED_SavesManyTitles) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    const std::string prefix = qEnvironmentVariable("VANTREL_TEST_SAVE_PREFIX").toStdString();
+    const int count = qEnvironmentVariableIntValue("VANTREL_TEST_SAVE_COUNT");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    for (int i = 1; i <= count; ++i) {
+        Schedule schedule;
+        schedule.setTitle(prefix + " " + std::to_string(i));
+        const Result<bool> saved = await(child.saveSchedule(schedule));
+        const std::string line = (saved ? "saved " : "failed ") + schedule.title() +
+                                 (saved ? "" : ": " + saved.error().message) + "\n";
+        ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    }
+}
+
+// Two processes save into one file at the same time, 300 new titles each: not one save is lost,
+// and every save reported done is in the file.
+TEST_F(ScheduleRepoTest, TwoProcessesSavingAtOnceLoseNothing) {
+    constexpr int count = 300;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess first;
+    QProcess second;
+    for (const auto& [child, prefix] : {std::pair{&first, "First"}, std::pair{&second, "Second"}}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+        environment.insert("VANTREL_TEST_SAVE_PREFIX", prefix);
+        environment.insert("VANTREL_TEST_SAVE_COUNT", QString::number(count));
+        child->setProcessEnvironment(environment);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=ScheduleRepoChild.DISABLED_SavesManyTitles",
+                      "--gtest_also_run_disabled_tests"});
+    }
+    std::vector<std::string> saved;
+    std::vector<std::string> failed;
+    for (QProcess* child : {&first, &second}) {
+        ASSERT_TRUE(child->waitForFinished(300000)) << "a child did not end";
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        for (const QByteArray& line : child->readAllStandardOutput().split('\n')) {
+            if (line.startsWith("saved ")) {
+                saved.push_back(line.mid(6).toStdString());
+            } else if (line.startsWith("failed ")) {
+                failed.push_back(line.mid(7).toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_EQ(saved.size() + failed.size(), std::size_t{2 * count});
+
+    Names stored = valueOf(repo.getScheduleNames());
+    std::sort(stored.begin(), stored.end());
+    std::sort(saved.begin(), saved.end());
+    std::vector<std::string> lost;
+    std::set_difference(saved.begin(), saved.end(), stored.begin(), stored.end(),
+                        std::back_inserter(lost));
+    EXPECT_EQ(lost, std::vector<std::string>{}) << lost.size() << " saves reported done are lost";
+    EXPECT_EQ(stored.size(), saved.size());
+}
+
+// The order of a save's system calls, as strace sees them: the new file synced to the disk,
+// renamed over the old one, the folder synced, and only then the result.
+TEST_F(ScheduleRepoTest, ASaveIsOnTheDiskBeforeItIsReportedDone) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) {
+        GTEST_SKIP() << "strace is needed to see a save's system calls";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QString trace = dir.path() + "/trace";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    child.start("strace", {"-f", "-qq", "-y", "-o", trace, "-e",
+                           "trace=fsync,fdatasync,sync_file_range,rename,renameat,renameat2,write",
+                           QCoreApplication::applicationFilePath(),
+                           "--gtest_filter=ScheduleRepoChild.DISABLED_SavesIntoTheFolderItIsGiven",
+                           "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.readAllStandardOutput().contains("result: saved"));
+
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // What happened, in order, to the files of the folder and to the result.
+    std::vector<std::string> steps;
+    const QByteArray inFolder = QFile::encodeName(folder) + "/";
+    const QByteArray theFolder = QFile::encodeName(folder) + ">";
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const bool sync = line.contains(" fsync(") || line.contains(" fdatasync(");
+        if (sync && line.contains(theFolder)) {
+            steps.emplace_back("folder synced");
+        } else if (sync && line.contains(inFolder)) {
+            steps.emplace_back("new file synced");
+        } else if (line.contains(" rename") && line.contains(inFolder + "Schedules.json\"")) {
+            steps.emplace_back("renamed over the file");
+        } else if (line.contains("write(1") && line.contains("result: saved")) {
+            steps.emplace_back("result");
+        }
+    }
+    // The save may sync its new file more than once before the rename.
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"new file synced", "renamed over the file",
+                                               "folder synced", "result"}));
 }
 
 } // namespace
