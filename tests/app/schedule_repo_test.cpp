@@ -1051,4 +1051,40 @@ TEST_F(ScheduleRepoTest, ASaveIsOnTheDiskBeforeItIsReportedDone) {
                                                "folder synced", "result"}));
 }
 
+// Run by the test below in a child process: takes the lock, says so, and holds it until killed.
+TEST(ScheduleRepoChild, DISABLED_HoldsTheLock) {
+    Result<std::optional<SchedulesLock>> lock =
+        SchedulesLock::tryTake(qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER"));
+    const std::string line = lock && lock.value() ? "held\n" : "not held\n";
+    ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    while (true) {
+        ::pause();
+    }
+}
+
+// A process that dies holding the lock leaves nothing behind to wait for: the next save goes
+// through at once.
+TEST_F(ScheduleRepoTest, ALockIsGoneWithTheProcessThatHeldIt) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=ScheduleRepoChild.DISABLED_HoldsTheLock",
+                  "--gtest_also_run_disabled_tests"});
+    QByteArray said;
+    while (!said.contains("held\n") && holder.waitForReadyRead(60000)) {
+        said += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("held\n") && !said.contains("not held")) << said.toStdString();
+    repo.setLockWaitForTesting(0ms);
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A"))),
+              "Another Vantrel is saving " + path + " and has not finished; try again in a moment");
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("A"))));
+}
+
 } // namespace
