@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -471,6 +472,9 @@ class ScheduleRepoOddPlaceTest : public ScheduleRepoTest,
 TEST_P(ScheduleRepoOddPlaceTest, IsReportedAndLeftAsItIs) {
     ASSERT_TRUE(QDir().mkpath(folder));
     GetParam().make(folder, file);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
     const PlaceStamp before = placeAt(file);
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
                                                        QDir::Hidden | QDir::System);
@@ -498,6 +502,14 @@ const OddPlaceCase oddPlaceCases[] = {
          ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
      },
      " is a named pipe, not a file"},
+    {"Device",
+     [](const QString&, const QString& file) {
+         // The null device's numbers; only root may make a device node.
+         if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+             GTEST_SKIP() << "a device node cannot be made here";
+         }
+     },
+     " is a device, not a file"},
     {"LinkToADevice",
      [](const QString&, const QString& file) {
          ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
