@@ -10,16 +10,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTimer>
 
 #include "json_text.h"
 #include "schedules_file.h"
 
 namespace {
-
-std::string displayPath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
-}
 
 // Titles as Qt text, for comparing them without regard to case. A lone surrogate half read from
 // the file is held in its three-byte form, which Qt's UTF-8 decoder would turn into replacement
@@ -79,6 +75,14 @@ void removeSaveLeftovers(const QString& path) {
     }
 }
 
+// How often an operation waiting for the lock tries again. A save holds the lock for a few
+// milliseconds on a fast disk and a few hundred on a slow one.
+constexpr std::chrono::milliseconds lockRetry{10};
+
+// A file that another program keeps changing between our read and our write: after this many
+// reads the operation gives up rather than try for ever.
+constexpr int readsBeforeGivingUp = 5;
+
 } // namespace
 
 const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
@@ -89,97 +93,128 @@ ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
 
 ScheduleRepo::~ScheduleRepo() = default;
 
-void ScheduleRepo::setBeforeCommitForTesting(std::function<void(QSaveFile&)> hook) {
-    _beforeCommit = std::move(hook);
+void ScheduleRepo::setBeforeReplaceForTesting(std::function<Result<Done>()> hook) {
+    _beforeReplace = std::move(hook);
+}
+
+void ScheduleRepo::setLockWaitForTesting(std::chrono::milliseconds wait) {
+    _lockWait = wait;
 }
 
 Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
-    return _enqueue<bool>([this, title = schedule.title(),
-                           timers = schedule.timers()]() -> Result<bool> {
-        Result<ScheduleData> loaded = _loadSchedules();
-        if (!loaded) {
-            return loaded.error();
-        }
-        ScheduleData& data = loaded.value();
+    return _enqueue<bool>(
+        true,
+        [this, title = schedule.title(),
+         timers = schedule.timers()](const Result<Done>& lock) -> Result<bool> {
+            if (!lock) {
+                // A file that cannot be read says so first: that is what the user can mend.
+                if (Result<Loaded> loaded = _loadSchedules(); !loaded) {
+                    return loaded.error();
+                }
+                return lock.error();
+            }
+            const QString folded = toQString(title).toLower();
+            for (int read = 1;; ++read) {
+                Result<Loaded> loaded = _loadSchedules();
+                if (!loaded) {
+                    return loaded.error();
+                }
+                ScheduleData& data = loaded.value().data;
+                const auto stored = std::find_if(
+                    data.schedules.begin(), data.schedules.end(), [&](const Schedule& entry) {
+                        return toQString(entry.title()).toLower() == folded;
+                    });
+                const bool added = stored == data.schedules.end();
+                if (added) {
+                    Schedule entry(*_clock);
+                    entry.setTitle(title);
+                    entry.replaceAll(timers);
+                    data.schedules.push_back(std::move(entry));
+                } else {
+                    // The stored title keeps its own case.
+                    stored->replaceAll(timers);
+                }
+                if (!data.defaultTitle || data.defaultTitle->empty()) {
+                    data.defaultTitle = title;
+                }
 
-        const QString folded = toQString(title).toLower();
-        const auto stored =
-            std::find_if(data.schedules.begin(), data.schedules.end(), [&](const Schedule& entry) {
-                return toQString(entry.title()).toLower() == folded;
-            });
-        const bool added = stored == data.schedules.end();
-        if (added) {
-            Schedule entry(*_clock);
-            entry.setTitle(title);
-            entry.replaceAll(timers);
-            data.schedules.push_back(std::move(entry));
-        } else {
-            // The stored title keeps its own case.
-            stored->replaceAll(timers);
-        }
-        if (!data.defaultTitle || data.defaultTitle->empty()) {
-            data.defaultTitle = title;
-        }
-
-        if (Result<Done> saved = _saveSchedules(data); !saved) {
-            return saved.error();
-        }
-        return added;
-    });
+                Result<Replaced> saved = _saveSchedules(data, loaded.value().stamp);
+                if (!saved) {
+                    return saved.error();
+                }
+                if (saved.value() == Replaced::done) {
+                    return added;
+                }
+                if (read == readsBeforeGivingUp) {
+                    return Error{
+                        displayPath(loaded.value().path) +
+                        " keeps being changed by another program while it is saved; nothing "
+                        "was saved"};
+                }
+            }
+        });
 }
 
 Pending<std::vector<std::string>> ScheduleRepo::getScheduleNames() {
-    return _enqueue<std::vector<std::string>>([this]() -> Result<std::vector<std::string>> {
-        Result<ScheduleData> loaded = _loadSchedules();
-        if (!loaded) {
-            return loaded.error();
-        }
-        std::vector<std::string> titles;
-        titles.reserve(loaded.value().schedules.size());
-        for (const Schedule& schedule : loaded.value().schedules) {
-            titles.push_back(schedule.title());
-        }
-        return titles;
-    });
+    return _enqueue<std::vector<std::string>>(
+        false, [this](const Result<Done>& /*lock*/) -> Result<std::vector<std::string>> {
+            Result<Loaded> loaded = _loadSchedules();
+            if (!loaded) {
+                return loaded.error();
+            }
+            std::vector<std::string> titles;
+            titles.reserve(loaded.value().data.schedules.size());
+            for (const Schedule& schedule : loaded.value().data.schedules) {
+                titles.push_back(schedule.title());
+            }
+            return titles;
+        });
 }
 
 Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadSchedule(std::string title) {
     return _enqueue<std::shared_ptr<Schedule>>(
-        [this, title = std::move(title)]() -> Result<std::shared_ptr<Schedule>> {
-            Result<ScheduleData> loaded = _loadSchedules();
-            if (!loaded) {
-                return loaded.error();
+        true,
+        [this,
+         title = std::move(title)](const Result<Done>& lock) -> Result<std::shared_ptr<Schedule>> {
+            for (int read = 1;; ++read) {
+                Result<Loaded> loaded = _loadSchedules();
+                if (!loaded) {
+                    return loaded.error();
+                }
+                ScheduleData& data = loaded.value().data;
+                const auto found =
+                    std::find_if(data.schedules.begin(), data.schedules.end(),
+                                 [&](const Schedule& entry) { return entry.title() == title; });
+                if (found == data.schedules.end()) {
+                    return std::shared_ptr<Schedule>();
+                }
+                // Even when it already is the default, the file is written again. Only the
+                // default is at stake: the schedule is loaded whether or not it can be stored.
+                data.defaultTitle = title;
+                const Result<Replaced> saved = lock ? _saveSchedules(data, loaded.value().stamp)
+                                                    : Result<Replaced>(lock.error());
+                if (!saved || saved.value() == Replaced::done || read == readsBeforeGivingUp) {
+                    return std::make_shared<Schedule>(std::move(*found));
+                }
             }
-            ScheduleData& data = loaded.value();
-            const auto found =
-                std::find_if(data.schedules.begin(), data.schedules.end(),
-                             [&](const Schedule& entry) { return entry.title() == title; });
-            if (found == data.schedules.end()) {
-                return std::shared_ptr<Schedule>();
-            }
-            // Even when it already is the default, the file is written again.
-            data.defaultTitle = title;
-            if (Result<Done> saved = _saveSchedules(data); !saved) {
-                return saved.error();
-            }
-            return std::make_shared<Schedule>(std::move(*found));
         });
 }
 
 Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadDefaultSchedule() {
-    return _enqueue<std::shared_ptr<Schedule>>([this]() -> Result<std::shared_ptr<Schedule>> {
-        Result<std::optional<Schedule>> loaded = _loadDefaultSchedule();
-        if (!loaded) {
-            return loaded.error();
-        }
-        if (std::optional<Schedule>& found = loaded.value()) {
-            return std::make_shared<Schedule>(std::move(*found));
-        }
-        return std::make_shared<Schedule>(*_clock);
-    });
+    return _enqueue<std::shared_ptr<Schedule>>(
+        false, [this](const Result<Done>& /*lock*/) -> Result<std::shared_ptr<Schedule>> {
+            Result<std::optional<Schedule>> loaded = _loadDefaultSchedule();
+            if (!loaded) {
+                return loaded.error();
+            }
+            if (std::optional<Schedule>& found = loaded.value()) {
+                return std::make_shared<Schedule>(std::move(*found));
+            }
+            return std::make_shared<Schedule>(*_clock);
+        });
 }
 
-Result<QString> ScheduleRepo::_filePath() {
+Result<QString> ScheduleRepo::_folderPath() {
     Result<QString> folder = _folder();
     if (!folder) {
         return folder.error();
@@ -187,112 +222,142 @@ Result<QString> ScheduleRepo::_filePath() {
     if (folder.value().isEmpty()) {
         return Error{"The application-support folder of this user is not known"};
     }
-    if (!QDir().mkpath(folder.value())) {
-        return Error{"The folder " + displayPath(folder.value()) + " cannot be created"};
+    if (Result<Done> made = makeFolder(folder.value()); !made) {
+        return made.error();
+    }
+    return folder;
+}
+
+Result<QString> ScheduleRepo::_filePath() {
+    Result<QString> folder = _folderPath();
+    if (!folder) {
+        return folder.error();
     }
     return QDir(folder.value()).filePath(fileName);
 }
 
 template <typename T>
-Result<T> ScheduleRepo::_readFile(T absent,
-                                  const std::function<Result<T>(std::string_view)>& decode) {
+Result<T> ScheduleRepo::_readFile(
+    const std::function<Result<T>(const QString& path, const std::optional<FileContents>&)>&
+        decode) {
     Result<QString> path = _filePath();
     if (!path) {
         return path.error();
     }
-    if (!QFileInfo::exists(path.value())) {
-        // Reading never creates the file.
-        return absent;
+    Result<std::optional<FileContents>> contents = readWholeFile(path.value());
+    if (!contents) {
+        return contents.error();
     }
-    const std::string name = displayPath(path.value());
-    QFile input(path.value());
-    if (!input.open(QIODevice::ReadOnly)) {
-        return Error{name + " cannot be read: " + input.errorString().toStdString()};
-    }
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError) {
-        return Error{name + " cannot be read: " + input.errorString().toStdString()};
-    }
-    Result<T> data = decode(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    // Reading never creates the file.
+    Result<T> data = decode(path.value(), contents.value());
     if (!data) {
-        return Error{name + ", " + data.error().message};
+        return Error{displayPath(path.value()) + ", " + data.error().message};
     }
     return data;
 }
 
-Result<ScheduleData> ScheduleRepo::_loadSchedules() {
-    return _readFile<ScheduleData>(
-        ScheduleData{}, [this](std::string_view text) { return readSchedulesText(text, *_clock); });
+Result<ScheduleRepo::Loaded> ScheduleRepo::_loadSchedules() {
+    return _readFile<Loaded>(
+        [this](const QString& path, const std::optional<FileContents>& contents) -> Result<Loaded> {
+            if (!contents) {
+                return Loaded{path, ScheduleData{}, std::nullopt};
+            }
+            const QByteArray& bytes = contents->bytes;
+            Result<ScheduleData> data = readSchedulesText(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())), *_clock);
+            if (!data) {
+                return data.error();
+            }
+            return Loaded{path, std::move(data).value(), contents->stamp};
+        });
 }
 
 Result<std::optional<Schedule>> ScheduleRepo::_loadDefaultSchedule() {
-    return _readFile<std::optional<Schedule>>(std::nullopt, [this](std::string_view text) {
-        return readDefaultScheduleText(text, *_clock);
-    });
+    return _readFile<std::optional<Schedule>>(
+        [this](const QString& /*path*/,
+               const std::optional<FileContents>& contents) -> Result<std::optional<Schedule>> {
+            if (!contents) {
+                return std::optional<Schedule>();
+            }
+            const QByteArray& bytes = contents->bytes;
+            return readDefaultScheduleText(
+                std::string_view(bytes.constData(), std::size_t(bytes.size())), *_clock);
+        });
 }
 
-Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
+Result<Replaced> ScheduleRepo::_saveSchedules(const ScheduleData& data,
+                                              const std::optional<FileStamp>& stamp) {
     Result<QString> path = _filePath();
     if (!path) {
         return path.error();
     }
-    const std::string text = writeSchedulesText(data);
-
-    // The text goes to a new file beside the old one, which then takes the old one's place in one
-    // step: a save that fails or is cut short leaves the old file as it was.
-    const std::string name = displayPath(path.value());
-    QSaveFile output(path.value());
-    if (!output.open(QIODevice::WriteOnly)) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+    Result<Replaced> replaced =
+        replaceFile(path.value(), writeSchedulesText(data), stamp, _beforeReplace);
+    if (replaced && replaced.value() == Replaced::done) {
+        removeSaveLeftovers(path.value());
     }
-    // A disk that fills up takes part of a write without a word; only the next write says why,
-    // so the rest is written until all is written or the system tells what went wrong. Flushed
-    // before the commit too, which would lose the system's reason.
-    const auto size = static_cast<qint64>(text.size());
-    for (qint64 written = 0; written < size;) {
-        const qint64 step = output.write(text.data() + written, size - written);
-        if (step <= 0) {
-            return Error{name + " cannot be written: " + output.errorString().toStdString()};
-        }
-        written += step;
-    }
-    if (!output.flush()) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
-    }
-    if (_beforeCommit) {
-        _beforeCommit(output);
-    }
-    if (!output.commit()) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
-    }
-    removeSaveLeftovers(path.value());
-    return Done{};
+    return replaced;
 }
 
-template <typename T> Pending<T> ScheduleRepo::_enqueue(std::function<Result<T>()> operation) {
+template <typename T>
+Pending<T> ScheduleRepo::_enqueue(bool changesFile,
+                                  std::function<Result<T>(const Result<Done>& lock)> operation) {
     Pending<T> pending;
-    _queue.push_back(
-        [pending, operation = std::move(operation)] { pending.complete(operation()); });
+    _queue.push_back(Operation{
+        .changesFile = changesFile,
+        .run = [pending, operation = std::move(operation)](
+                   const Result<Done>& lock) { pending.complete(operation(lock)); },
+        .lockDeadline = std::nullopt,
+    });
     if (!_scheduled) {
-        _scheduled = true;
-        QMetaObject::invokeMethod(
-            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
+        _scheduleRun(std::chrono::milliseconds(0));
     }
     return pending;
 }
 
-// One operation per turn of the event loop, so that other events get their turn in between.
+void ScheduleRepo::_scheduleRun(std::chrono::milliseconds after) {
+    _scheduled = true;
+    QTimer::singleShot(after, &_context, [this] { _runNext(); });
+}
+
+// One operation per turn of the event loop, so that other events get their turn in between. An
+// operation that changes the file first takes the lock between processes; while another process
+// holds it, the operation stays first in the queue and is tried again a little later, until its
+// wait is over. The lock is never held across a turn of the event loop.
 void ScheduleRepo::_runNext() {
     _scheduled = false;
     if (_queue.empty()) {
         return;
     }
-    std::function<void()> operation = std::move(_queue.front());
+    Result<Done> locked = Done{};
+    std::optional<SchedulesLock> lock;
+    if (Operation& next = _queue.front(); next.changesFile) {
+        Result<QString> folder = _folderPath();
+        Result<std::optional<SchedulesLock>> taken =
+            folder ? SchedulesLock::tryTake(folder.value())
+                   : Result<std::optional<SchedulesLock>>(folder.error());
+        if (!taken) {
+            locked = taken.error();
+        } else if (taken.value()) {
+            lock = std::move(taken.value());
+        } else {
+            if (!next.lockDeadline) {
+                next.lockDeadline = QDeadlineTimer(_lockWait);
+            }
+            if (!next.lockDeadline->hasExpired()) {
+                _scheduleRun(lockRetry);
+                return;
+            }
+            locked = Error{"Another Vantrel is saving " +
+                           displayPath(QDir(folder.value()).filePath(fileName)) +
+                           " and has not finished; try again in a moment"};
+        }
+    }
+    Operation operation = std::move(_queue.front());
     _queue.pop_front();
-    operation();
+    operation.run(locked);
+    lock.reset();
     if (!_queue.empty() && !_scheduled) {
-        _scheduled = true;
-        QMetaObject::invokeMethod(
-            &_context, [this] { _runNext(); }, Qt::QueuedConnection);
+        _scheduleRun(std::chrono::milliseconds(0));
     }
 }

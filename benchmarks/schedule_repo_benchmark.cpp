@@ -17,6 +17,7 @@
 #include "schedule_data.h"
 #include "schedule_repo.h"
 #include "schedules_file.h"
+#include "schedules_folder.h"
 
 namespace {
 
@@ -121,7 +122,35 @@ void rawReadWriteSynced(benchmark::State& state) {
     }
 }
 
-// Replaces the segments of a stored schedule: read, decode, encode, write atomically.
+// The floor of a durable atomic replace with plain calls: read, write a new file beside the old
+// one, flush it to the disk, rename it over the old one and flush the folder.
+void rawReplaceDurable(benchmark::State& state) {
+    const std::string path = largeFile().path();
+    const std::string fresh = path + ".new";
+    const std::string folder = largeFile().folder.path().toStdString();
+    for (auto _ : state) {
+        const std::string bytes = readAll(path);
+        const int out = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        benchmark::DoNotOptimize(::write(out, bytes.data(), bytes.size()));
+        ::fdatasync(out);
+        ::close(out);
+        ::rename(fresh.c_str(), path.c_str());
+        const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::fsync(directory);
+        ::close(directory);
+    }
+}
+
+// Taking and releasing the lock between processes that every save holds.
+void takeLock(benchmark::State& state) {
+    const QString folder = largeFile().folder.path();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SchedulesLock::tryTake(folder));
+    }
+}
+
+// Replaces the segments of a stored schedule: take the lock, read, decode, encode, write the new
+// file and flush it, check that the file is the one read, rename, flush the folder.
 void saveSchedule(benchmark::State& state) {
     ScheduleRepo repo = makeRepo();
     const Schedule live = makeSchedule(scheduleCount - 1);
@@ -244,6 +273,8 @@ BENCHMARK(readManyKeys)->Arg(10'000)->Arg(80'000)->Unit(benchmark::kMillisecond)
 BENCHMARK(readLargeValidFile)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawReadWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(rawReadWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(rawReplaceDurable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(takeLock)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(saveSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(getScheduleNames)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(loadSchedule)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,9 +4,9 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QStandardPaths>
 
 #include "app_library.h"
+#include "data_folder.h"
 #include "system_fonts.h"
 
 namespace vantrel::engine {
@@ -160,9 +160,13 @@ VersionInfo Engine::versionInfo() const {
 }
 
 QString Engine::applicationSupportFolder() const {
-    // What QStandardPaths::AppDataLocation gives for the program's organisation and name,
-    // whatever names the process's QCoreApplication carries.
-    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    // The organisation's and the program's folder in the user's data folder, whatever names the
+    // process's QCoreApplication carries. Not QStandardPaths, which takes a relative
+    // XDG_DATA_HOME against the working folder and an unset HOME for the root folder.
+    const QString base = xdgDataHome();
+    if (base.isEmpty()) {
+        return {};
+    }
     return QDir(base).filePath(QStringLiteral(VANTREL_ORGANIZATION "/" VANTREL_PRODUCT_NAME));
 }
 #endif

@@ -2,19 +2,25 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +33,13 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Runs the event loop until `pending` is finished; a result that never comes fails the test
-// instead of hanging it.
+// instead of hanging it. The limit is for a fault only: an operation may wait for the lock.
 template <typename T> Result<T> await(const Pending<T>& pending) {
-    for (int turn = 0; turn < 1000 && !pending.isFinished(); ++turn) {
-        QCoreApplication::processEvents();
+    if (!pending.isFinished()) {
+        QEventLoop loop;
+        pending.then(&loop, [&loop](const Result<T>&) { loop.quit(); });
+        QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
+        loop.exec();
     }
     EXPECT_TRUE(pending.isFinished()) << "the operation never completed";
     return pending.isFinished() ? pending.result() : Result<T>(Error{"never completed"});
@@ -437,14 +446,7 @@ const DamagedCase damagedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoDamagedTest, testing::ValuesIn(damagedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ScheduleRepoTest, ReportsAFileThatCannotBeReadAndAFolderThatCannotBeMade) {
-    // A folder where the file should be.
-    ASSERT_TRUE(QDir().mkpath(file));
-    const std::string unreadable = errorOf(repo.getScheduleNames());
-    EXPECT_EQ(unreadable.rfind(path + " cannot be read: ", 0), 0u) << unreadable;
-    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A"))), unreadable);
-    EXPECT_TRUE(QFileInfo(file).isDir());
-
+TEST_F(ScheduleRepoTest, ReportsAFolderThatCannotBeMade) {
     // A file where a folder should be.
     QFile blocker(dir.path() + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -457,13 +459,135 @@ TEST_F(ScheduleRepoTest, ReportsAFileThatCannotBeReadAndAFolderThatCannotBeMade)
     EXPECT_EQ(errorOf(lost.saveSchedule(schedule("A"))), "No folder for you");
 }
 
+// What lies at a path, without following a link: enough to tell that nothing was written there.
+struct PlaceStamp {
+    dev_t device = 0;
+    ino_t node = 0;
+    mode_t mode = 0;
+    off_t size = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const PlaceStamp&) const = default;
+};
+
+PlaceStamp placeAt(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    constexpr std::int64_t perSecond = 1'000'000'000;
+    return PlaceStamp{status.st_dev,
+                      status.st_ino,
+                      status.st_mode,
+                      status.st_size,
+                      status.st_mtim.tv_sec * perSecond + status.st_mtim.tv_nsec,
+                      status.st_ctim.tv_sec * perSecond + status.st_ctim.tv_nsec};
+}
+
+struct OddPlaceCase {
+    const char* name;
+    // Puts the odd thing where the file should be, in `folder`.
+    void (*make)(const QString& folder, const QString& file);
+    // What every operation says, after the file's own path.
+    const char* problem;
+};
+
+class ScheduleRepoOddPlaceTest : public ScheduleRepoTest,
+                                 public testing::WithParamInterface<OddPlaceCase> {};
+
+// Something other than a regular file of sane size where the file should be: every operation says
+// what is there, at once (a pipe does not block, a device is not read), and nothing is written.
+TEST_P(ScheduleRepoOddPlaceTest, IsReportedAndLeftAsItIs) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    GetParam().make(folder, file);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    const PlaceStamp before = placeAt(file);
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                       QDir::Hidden | QDir::System);
+    std::string expected = path + GetParam().problem;
+    if (const std::size_t at = expected.find("<folder>"); at != std::string::npos) {
+        expected.replace(at, 8, QDir::toNativeSeparators(folder).toStdString());
+    }
+
+    EXPECT_EQ(errorOf(repo.loadDefaultSchedule()), expected);
+    EXPECT_EQ(errorOf(repo.getScheduleNames()), expected);
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A", "x"))), expected);
+    EXPECT_EQ(errorOf(repo.loadSchedule("A")), expected);
+
+    EXPECT_EQ(placeAt(file), before);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                     QDir::System),
+              entries);
+}
+
+const OddPlaceCase oddPlaceCases[] = {
+    {"Folder", [](const QString&, const QString& file) { ASSERT_TRUE(QDir().mkpath(file)); },
+     " is a folder, not a file"},
+    {"NamedPipe",
+     [](const QString&, const QString& file) {
+         ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+     },
+     " is a named pipe, not a file"},
+    {"Device",
+     [](const QString&, const QString& file) {
+         // The null device's numbers; only root may make a device node.
+         if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+             GTEST_SKIP() << "a device node cannot be made here";
+         }
+     },
+     " is a device, not a file"},
+    {"LinkToADevice",
+     [](const QString&, const QString& file) {
+         ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+     },
+     " is a link to a device, not to a file"},
+    {"LinkToNothing",
+     [](const QString& folder, const QString& file) {
+         ASSERT_TRUE(QFile::link(folder + "/gone.json", file));
+     },
+     " is a link to <folder>/gone.json, which does not exist"},
+    {"TooLarge",
+     [](const QString&, const QString& file) {
+         // Sparse: it takes no room on the disk and no time to make.
+         QFile large(file);
+         ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+         ASSERT_TRUE(large.resize(std::int64_t{100} * 1024 * 1024));
+     },
+     " is too large for a schedules file: 100.0 MiB, where the largest read is 64.0 MiB"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoOddPlaceTest, testing::ValuesIn(oddPlaceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file of the largest size read is read, and the first byte more is refused.
+TEST_F(ScheduleRepoTest, ReadsAFileUpToTheLargestSize) {
+    writeFile(R"({"default": "A", "schedules": [{"title": "A", "timers": []}]})");
+    QFile padded(file);
+    ASSERT_TRUE(padded.open(QIODevice::ReadWrite));
+    const QByteArray start = padded.readAll();
+    // White space after the object is valid JSON.
+    ASSERT_TRUE(padded.resize(largestSchedulesFile));
+    ASSERT_TRUE(padded.seek(start.size()));
+    ASSERT_EQ(padded.write(QByteArray(largestSchedulesFile - start.size(), ' ')),
+              largestSchedulesFile - start.size());
+    padded.close();
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), Names{"A"});
+
+    ASSERT_TRUE(padded.open(QIODevice::Append));
+    ASSERT_EQ(padded.write(" "), 1);
+    padded.close();
+    EXPECT_EQ(errorOf(repo.getScheduleNames()),
+              path + " is too large for a schedules file: 64.0 MiB, where the largest read is "
+                     "64.0 MiB");
+}
+
 TEST_F(ScheduleRepoTest, ASaveThatFailsLeavesTheOldFile) {
     ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
     const QByteArray before = readFile();
 
-    repo.setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
-    const std::string error = errorOf(repo.saveSchedule(schedule("New", "cd")));
-    EXPECT_EQ(error.rfind(path + " cannot be written: ", 0), 0u) << error;
+    repo.setBeforeReplaceForTesting([] { return Result<Done>(Error{"cancelled"}); });
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("New", "cd"))),
+              path + " cannot be written: cancelled");
     EXPECT_EQ(readFile(), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"Schedules.json"});
@@ -513,13 +637,10 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     testing::GTEST_FLAG(death_test_style) = "fast";
     EXPECT_EXIT(
         {
-            // Dies by the signal only once the new text, larger than the old, is all written.
-            const qint64 oldSize = before.size();
-            repo.setBeforeCommitForTesting([oldSize](QSaveFile& output) {
-                if (!output.flush() || output.size() <= oldSize) {
-                    std::_Exit(3);
-                }
+            // Dies with the new text written in full and on the disk, just before the rename.
+            repo.setBeforeReplaceForTesting([]() -> Result<Done> {
                 std::raise(SIGKILL);
+                std::_Exit(3);
             });
             // Killed before the result comes.
             ignoreResult(await(repo.saveSchedule(large)));
@@ -537,16 +658,17 @@ TEST_F(ScheduleRepoTest, AProcessKilledDuringASaveLeavesTheOldFile) {
     EXPECT_EQ(valueOf(next.getScheduleNames()), (Names{"Old", "Later"}));
 }
 
-// Run by the test below in a child process, which is killed as its save renames the new file
-// into place.
+// Run by the tests below in a child process: one save, whose result it writes on its standard
+// output once it has come. Killed as it renames the new file into place, it writes nothing.
 TEST(ScheduleRepoChild, DISABLED_SavesIntoTheFolderItIsGiven) {
     const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
     ASSERT_FALSE(folder.isEmpty());
     ScheduleRepo child([folder] { return Result<QString>(folder); });
     Schedule schedule;
     schedule.setTitle("Killed");
-    // Killed before the result comes.
-    ignoreResult(await(child.saveSchedule(schedule)));
+    const Result<bool> saved = await(child.saveSchedule(schedule));
+    const std::string line = saved ? "result: saved\n" : "result: " + saved.error().message + "\n";
+    ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
 }
 
 TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind) {
@@ -594,6 +716,413 @@ TEST_F(ScheduleRepoTest, TheNextSaveRemovesWhatSavesKilledAtTheRenameLeftBehind)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{"Schedules.json", "Schedules.json.Wr1tes", "Schedules.json.bak"}));
     EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Good"}));
+}
+
+// Another process holds the lock for longer than a save waits: the save fails and says why,
+// a load still loads (without storing its default), and what only reads goes on as ever.
+TEST_F(ScheduleRepoTest, ALockHeldTooLongFailsTheSaveButNotTheLoad) {
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Other", "c"))));
+    const QByteArray before = readFile();
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(folder);
+    ASSERT_TRUE(held && held.value());
+    repo.setLockWaitForTesting(200ms);
+
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("New", "x"))),
+              "Another Vantrel is saving " + path + " and has not finished; try again in a moment");
+    const std::shared_ptr<Schedule> loaded = valueOf(repo.loadSchedule("Other"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(segmentNames(*loaded), "c");
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Other"}));
+    EXPECT_EQ(readFile(), before);
+
+    held.value().reset();
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("New", "x"))));
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Other", "New"}));
+}
+
+// A save waits its turn while another holds the lock, without holding up the event loop, and
+// saves once the other is done; the operations queued after it wait behind it.
+TEST_F(ScheduleRepoTest, ASaveWaitsForTheLockAndThenSaves) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(folder);
+    ASSERT_TRUE(held && held.value());
+    const Pending<bool> saved = repo.saveSchedule(schedule("A", "x"));
+    const Pending<Names> names = repo.getScheduleNames();
+    bool finishedBeforeRelease = true;
+    int turns = 0;
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] { ++turns; });
+    turning.start(1ms);
+    QTimer::singleShot(300ms, [&] {
+        finishedBeforeRelease = saved.isFinished() || names.isFinished();
+        held.value().reset();
+    });
+    EXPECT_TRUE(valueOf(saved));
+    EXPECT_FALSE(finishedBeforeRelease);
+    EXPECT_GT(turns, 10) << "the event loop was held up while the save waited";
+    EXPECT_EQ(valueOf(names), Names{"A"});
+}
+
+// A hand edit lands between a save's read and its write: the save reads the file again and
+// keeps the edit. One that keeps landing makes the save give up, with the last edit in place.
+TEST_F(ScheduleRepoTest, AFileChangedDuringASaveIsReadAgainAndKept) {
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    int edits = 0;
+    repo.setBeforeReplaceForTesting([&]() -> Result<Done> {
+        if (++edits == 1) {
+            writeFile(R"({"default": "Old", "schedules": [{"title": "Old", "timers": []},
+                {"title": "Hand", "timers": [{"name": "h", "minutes": 1, "seconds": 0}]}]})");
+        }
+        return Done{};
+    });
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("New", "n"))));
+    EXPECT_EQ(edits, 2);
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "Hand", "New"}));
+    const std::shared_ptr<Schedule> hand = valueOf(repo.loadSchedule("Hand"));
+    ASSERT_TRUE(hand);
+    EXPECT_EQ(segmentNames(*hand), "h");
+
+    const QByteArray edited = R"({"default": "Old", "schedules": []})";
+    repo.setBeforeReplaceForTesting([&]() -> Result<Done> {
+        // Each edit a new file, as an editor that saves atomically makes it.
+        QFile::remove(file);
+        writeFile(edited);
+        return Done{};
+    });
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("Lost", "l"))),
+              path + " keeps being changed by another program while it is saved; nothing was "
+                     "saved");
+    EXPECT_EQ(readFile(), edited);
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Schedules.json"});
+}
+
+struct Ownership {
+    const char* name;
+    mode_t mode;
+    // Of the file before the save; the saver is the test, as whoever runs it.
+    bool byAnother;
+    bool groupOfAnother;
+};
+
+class ScheduleRepoOwnershipTest : public ScheduleRepoTest,
+                                  public testing::WithParamInterface<Ownership> {};
+
+// A save keeps the file's owner, group and mode: a file shared through its group stays the
+// group's, one of another user stays theirs when root saves it, and a read-only one stays
+// read-only. Only root can give a file to another user, so those cases need root.
+TEST_P(ScheduleRepoOwnershipTest, ASaveKeepsTheFilesOwnerGroupAndMode) {
+    const Ownership& wanted = GetParam();
+    if ((wanted.byAnother || wanted.groupOfAnother || (wanted.mode & S_IWUSR) == 0) &&
+        ::geteuid() != 0) {
+        GTEST_SKIP() << "only root can save a file of another user or one without write access";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QByteArray native = QFile::encodeName(file);
+    const uid_t owner = wanted.byAnother ? 65534 : ::geteuid();
+    const gid_t group = wanted.groupOfAnother ? 65534 : ::getegid();
+    ASSERT_EQ(::chown(native.constData(), owner, group), 0);
+    ASSERT_EQ(::chmod(native.constData(), wanted.mode), 0);
+
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("New", "c"))));
+    struct stat after {};
+    ASSERT_EQ(::stat(native.constData(), &after), 0);
+    EXPECT_EQ(after.st_uid, owner);
+    EXPECT_EQ(after.st_gid, group);
+    EXPECT_EQ(after.st_mode & 07777, wanted.mode);
+    EXPECT_EQ(valueOf(repo.getScheduleNames()), (Names{"Old", "New"}));
+}
+
+const Ownership ownershipCases[] = {
+    {"Private", 0600, false, false},
+    {"ReadByTheGroup", 0640, false, false},
+    {"SharedThroughItsGroup", 0660, false, true},
+    {"OfAnotherUser", 0644, true, true},
+    {"ReadOnly", 0444, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoOwnershipTest, testing::ValuesIn(ownershipCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What a child process running every operation printed: for each of "names", "default", "load"
+// and "save", "ok" and what it gave, or "error" and the error.
+using ChildAnswers = std::map<std::string, std::string>;
+
+// Run by the tests below in a child process, often as another user: every operation on the
+// folder it is given, each answer on a line of its own.
+TEST(ScheduleRepoChild, DISABLED_TriesEveryOperation) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    const auto answer = [](const char* name, const auto& result, const auto& shown) {
+        const std::string line =
+            std::string("answer ") + name + "=" +
+            (result ? "ok " + shown(result.value()) : "error " + result.error().message) + "\n";
+        ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    };
+    const auto segments = [](const std::shared_ptr<Schedule>& schedule) {
+        std::string out = schedule ? schedule->title() + ":" : std::string("none");
+        for (const TimerPtr& timer : schedule ? schedule->timers() : std::vector<TimerPtr>{}) {
+            out += timer->name();
+        }
+        return out;
+    };
+    answer("names", await(child.getScheduleNames()), [](const Names& names) {
+        std::string out;
+        for (const std::string& name : names) {
+            out += (out.empty() ? "" : ",") + name;
+        }
+        return out;
+    });
+    answer("default", await(child.loadDefaultSchedule()), segments);
+    answer("load", await(child.loadSchedule("Other")), segments);
+    Schedule saved;
+    saved.setTitle("Child");
+    answer("save", await(child.saveSchedule(saved)),
+           [](bool added) { return std::string(added ? "added" : "replaced"); });
+}
+
+// Runs DISABLED_TriesEveryOperation on `folder` as a user whom the folder's modes bind: the user
+// nobody when the tests run as root, whom no mode stops, and the one running them otherwise.
+ChildAnswers tryEveryOperationAsAUser(const QString& folder) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    QStringList command{QCoreApplication::applicationFilePath(),
+                        "--gtest_filter=ScheduleRepoChild.DISABLED_TriesEveryOperation",
+                        "--gtest_also_run_disabled_tests"};
+    if (::geteuid() == 0) {
+        command = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "--"} + command;
+        command.prepend("setpriv");
+    }
+    child.start(command.takeFirst(), command);
+    EXPECT_TRUE(child.waitForFinished(60000)) << "the child did not end";
+    ChildAnswers answers;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (line.startsWith("answer ") && equals > 0) {
+            answers[line.mid(7, equals - 7).toStdString()] = line.mid(equals + 1).toStdString();
+        }
+    }
+    EXPECT_EQ(answers.size(), 4u) << child.readAllStandardError().toStdString();
+    return answers;
+}
+
+class ScheduleRepoAsAUserTest : public ScheduleRepoTest {
+protected:
+    void SetUp() override {
+        if (::geteuid() == 0 && QStandardPaths::findExecutable("setpriv").isEmpty()) {
+            GTEST_SKIP() << "setpriv is needed to run a child as a user whom modes bind";
+        }
+        writeFile(R"({"default": "Old", "schedules": [{"title": "Old", "timers": []},
+            {"title": "Other", "timers": [{"name": "o", "minutes": 1, "seconds": 0}]}]})");
+        // The child, maybe another user, reaches the folder through every level above it.
+        for (QString level = folder; level.startsWith(dir.path());
+             level = QFileInfo(level).path()) {
+            QFile::setPermissions(level, QFile::permissions(level) | QFile::ExeOther |
+                                             QFile::ReadOther | QFile::ExeGroup | QFile::ReadGroup);
+        }
+        ageFile();
+        before = readFile();
+        time = modified();
+    }
+    void TearDown() override {
+        for (const QString& level : {folder, QFileInfo(folder).path()}) {
+            QFile::setPermissions(level, QFile::permissions(level) | QFile::ReadOwner |
+                                             QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (!before.isEmpty()) {
+            EXPECT_EQ(readFile(), before);
+            EXPECT_EQ(modified(), time);
+        }
+    }
+    void chmod(const QString& path, mode_t mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+
+    QByteArray before;
+    QDateTime time;
+};
+
+// A folder the user cannot search: the file in it cannot be reached, which is no empty file.
+TEST_F(ScheduleRepoAsAUserTest, AFolderThatCannotBeSearchedIsAnErrorNotNoSchedules) {
+    chmod(folder, 0700 & ~S_IXUSR);
+    if (::geteuid() == 0) {
+        chmod(folder, 0700);
+    }
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    const std::string error = "error " + path + " cannot be read: Permission denied";
+    EXPECT_EQ(
+        answers,
+        (ChildAnswers{{"names", error}, {"default", error}, {"load", error}, {"save", error}}));
+}
+
+// The same one level up: the folder itself cannot be reached.
+TEST_F(ScheduleRepoAsAUserTest, AFolderAboveThatCannotBeSearchedIsAnErrorToo) {
+    const QString above = QFileInfo(folder).path();
+    chmod(above, ::geteuid() == 0 ? 0700 : 0600);
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    const std::string error = "error The folder " + QDir::toNativeSeparators(folder).toStdString() +
+                              " cannot be reached: Permission denied";
+    EXPECT_EQ(
+        answers,
+        (ChildAnswers{{"names", error}, {"default", error}, {"load", error}, {"save", error}}));
+}
+
+// A folder that can be read but not written (a synced or mounted one): everything that reads
+// works, a load loads without storing its default, and a save says it cannot write.
+TEST_F(ScheduleRepoAsAUserTest, AReadOnlyFolderStillLoads) {
+    chmod(folder, 0555);
+    const ChildAnswers answers = tryEveryOperationAsAUser(folder);
+    EXPECT_EQ(answers.at("names"), "ok Old,Other");
+    EXPECT_EQ(answers.at("default"), "ok Old:");
+    EXPECT_EQ(answers.at("load"), "ok Other:o");
+    EXPECT_EQ(answers.at("save").rfind("error " + path + " cannot be written: ", 0), 0u)
+        << answers.at("save");
+}
+
+// Run by the test below in two child processes at once: saves the titles "<prefix> 1" to
+// "<prefix> <count>" one after the other, each into the file as the other process left it, and
+// says on its standard output how each went.
+TEST(ScheduleRepoChild, DISABLED_SavesManyTitles) {
+    const QString folder = qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER");
+    const std::string prefix = qEnvironmentVariable("VANTREL_TEST_SAVE_PREFIX").toStdString();
+    const int count = qEnvironmentVariableIntValue("VANTREL_TEST_SAVE_COUNT");
+    ASSERT_FALSE(folder.isEmpty());
+    ScheduleRepo child([folder] { return Result<QString>(folder); });
+    for (int i = 1; i <= count; ++i) {
+        Schedule schedule;
+        schedule.setTitle(prefix + " " + std::to_string(i));
+        const Result<bool> saved = await(child.saveSchedule(schedule));
+        const std::string line = (saved ? "saved " : "failed ") + schedule.title() +
+                                 (saved ? "" : ": " + saved.error().message) + "\n";
+        ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    }
+}
+
+// Two processes save into one file at the same time, 300 new titles each: not one save is lost,
+// and every save reported done is in the file.
+TEST_F(ScheduleRepoTest, TwoProcessesSavingAtOnceLoseNothing) {
+    constexpr int count = 300;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess first;
+    QProcess second;
+    for (const auto& [child, prefix] : {std::pair{&first, "First"}, std::pair{&second, "Second"}}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+        environment.insert("VANTREL_TEST_SAVE_PREFIX", prefix);
+        environment.insert("VANTREL_TEST_SAVE_COUNT", QString::number(count));
+        child->setProcessEnvironment(environment);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=ScheduleRepoChild.DISABLED_SavesManyTitles",
+                      "--gtest_also_run_disabled_tests"});
+    }
+    std::vector<std::string> saved;
+    std::vector<std::string> failed;
+    for (QProcess* child : {&first, &second}) {
+        ASSERT_TRUE(child->waitForFinished(300000)) << "a child did not end";
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        for (const QByteArray& line : child->readAllStandardOutput().split('\n')) {
+            if (line.startsWith("saved ")) {
+                saved.push_back(line.mid(6).toStdString());
+            } else if (line.startsWith("failed ")) {
+                failed.push_back(line.mid(7).toStdString());
+            }
+        }
+    }
+    EXPECT_EQ(failed, std::vector<std::string>{});
+    EXPECT_EQ(saved.size() + failed.size(), std::size_t{2 * count});
+
+    Names stored = valueOf(repo.getScheduleNames());
+    std::sort(stored.begin(), stored.end());
+    std::sort(saved.begin(), saved.end());
+    std::vector<std::string> lost;
+    std::set_difference(saved.begin(), saved.end(), stored.begin(), stored.end(),
+                        std::back_inserter(lost));
+    EXPECT_EQ(lost, std::vector<std::string>{}) << lost.size() << " saves reported done are lost";
+    EXPECT_EQ(stored.size(), saved.size());
+}
+
+// The order of a save's system calls, as strace sees them: the new file synced to the disk,
+// renamed over the old one, the folder synced, and only then the result.
+TEST_F(ScheduleRepoTest, ASaveIsOnTheDiskBeforeItIsReportedDone) {
+    if (QStandardPaths::findExecutable("strace").isEmpty()) {
+        GTEST_SKIP() << "strace is needed to see a save's system calls";
+    }
+    ASSERT_TRUE(valueOf(repo.saveSchedule(schedule("Old", "ab"))));
+    const QString trace = dir.path() + "/trace";
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    child.setProcessEnvironment(environment);
+    child.start("strace", {"-f", "-qq", "-y", "-o", trace, "-e",
+                           "trace=fsync,fdatasync,sync_file_range,rename,renameat,renameat2,write",
+                           QCoreApplication::applicationFilePath(),
+                           "--gtest_filter=ScheduleRepoChild.DISABLED_SavesIntoTheFolderItIsGiven",
+                           "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    ASSERT_TRUE(child.readAllStandardOutput().contains("result: saved"));
+
+    QFile log(trace);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    // What happened, in order, to the files of the folder and to the result.
+    std::vector<std::string> steps;
+    const QByteArray inFolder = QFile::encodeName(folder) + "/";
+    const QByteArray theFolder = QFile::encodeName(folder) + ">";
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const bool sync = line.contains(" fsync(") || line.contains(" fdatasync(");
+        if (sync && line.contains(theFolder)) {
+            steps.emplace_back("folder synced");
+        } else if (sync && line.contains(inFolder)) {
+            steps.emplace_back("new file synced");
+        } else if (line.contains(" rename") && line.contains(inFolder + "Schedules.json\"")) {
+            steps.emplace_back("renamed over the file");
+        } else if (line.contains("write(1") && line.contains("result: saved")) {
+            steps.emplace_back("result");
+        }
+    }
+    // The save may sync its new file more than once before the rename.
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    EXPECT_EQ(steps, (std::vector<std::string>{"new file synced", "renamed over the file",
+                                               "folder synced", "result"}));
+}
+
+// Run by the test below in a child process: takes the lock, says so, and holds it until killed.
+TEST(ScheduleRepoChild, DISABLED_HoldsTheLock) {
+    Result<std::optional<SchedulesLock>> lock =
+        SchedulesLock::tryTake(qEnvironmentVariable("VANTREL_TEST_SAVE_FOLDER"));
+    const std::string line = lock && lock.value() ? "held\n" : "not held\n";
+    ASSERT_EQ(::write(STDOUT_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    while (true) {
+        ::pause();
+    }
+}
+
+// A process that dies holding the lock leaves nothing behind to wait for: the next save goes
+// through at once.
+TEST_F(ScheduleRepoTest, ALockIsGoneWithTheProcessThatHeldIt) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QProcess holder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VANTREL_TEST_SAVE_FOLDER", folder);
+    holder.setProcessEnvironment(environment);
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=ScheduleRepoChild.DISABLED_HoldsTheLock",
+                  "--gtest_also_run_disabled_tests"});
+    QByteArray said;
+    while (!said.contains("held\n") && holder.waitForReadyRead(60000)) {
+        said += holder.readAllStandardOutput();
+    }
+    ASSERT_TRUE(said.contains("held\n") && !said.contains("not held")) << said.toStdString();
+    repo.setLockWaitForTesting(0ms);
+    EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A"))),
+              "Another Vantrel is saving " + path + " and has not finished; try again in a moment");
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(60000));
+    EXPECT_TRUE(valueOf(repo.saveSchedule(schedule("A"))));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -162,5 +164,50 @@ TEST(WindowManager, TheFrameIsPartOfTheWindowsSizeAndPlace) {
     x11.requestClose(x11.viewableWindows("Vantrel").front());
     EXPECT_EQ(program.waitForExit(), 0);
 }
+
+struct OddSchedulesFile {
+    const char* name;
+    // Puts something other than a file where the schedules file should be.
+    void (*make)(const std::string& path);
+    const char* what;
+};
+
+class OddSchedulesFiles : public testing::TestWithParam<OddSchedulesFile> {};
+
+// A named pipe or a link to an endless device where the schedules file should be: the window
+// opens all the same, says what is there, and the thing is left as it is.
+TEST_P(OddSchedulesFiles, AreReportedInTheWindowAndLeftAsTheyAre) {
+    TestSession session(/*withSessionBus=*/true);
+    const std::string path = session.schedulesFile().toStdString();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    GetParam().make(path);
+    const auto kind = std::filesystem::symlink_status(path).type();
+
+    Program program(session, installedProgram());
+    const std::uint32_t window = program.waitForWindow();
+    ASSERT_NE(window, 0u) << "no window: " << program.standardError().toStdString();
+    Accessibility accessibility(session, QStringLiteral("Vantrel"));
+    ASSERT_TRUE(accessibility.ready());
+    const QString expected =
+        QStringLiteral("ERROR: %1 %2")
+            .arg(session.schedulesFile(), QString::fromLatin1(GetParam().what));
+    EXPECT_TRUE(accessibility.waitFor(expected).has_value())
+        << "shown are " << accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
+
+    session.x11().requestClose(window);
+    EXPECT_EQ(program.waitForExit(), 0);
+    EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
+}
+
+const OddSchedulesFile oddSchedulesFiles[] = {
+    {"NamedPipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+     "is a named pipe, not a file"},
+    {"LinkToAnEndlessDevice",
+     [](const std::string& path) { std::filesystem::create_symlink("/dev/zero", path); },
+     "is a link to a device, not to a file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OddSchedulesFiles, testing::ValuesIn(oddSchedulesFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

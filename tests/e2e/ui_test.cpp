@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -250,6 +253,63 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
         return false;
     })) << "the saved segment is not shown at the next start; shown are "
         << shown(again.accessibility);
+}
+
+// Two programs, each on a screen of its own, save into one schedules file at the same moment,
+// on a disk so slow that their saves overlap: both schedules are stored, and neither program
+// says it could not save.
+TEST(Schedule, TwoProgramsSavingAtOnceBothKeepTheirSave) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString file = data.filePath(QStringLiteral("Brellix/vantrel/Schedules.json"));
+    QProcessEnvironment slowDisk;
+    slowDisk.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    slowDisk.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(SLOW_SYNC_PATH));
+    slowDisk.insert(QStringLiteral("VANTREL_TEST_SLOW_SYNC_MS"), QStringLiteral("1000"));
+
+    struct Window {
+        TestSession session{/*withSessionBus=*/true};
+        std::unique_ptr<Program> program;
+        std::unique_ptr<Accessibility> accessibility;
+    };
+    Window windows[2];
+    const QString titles[2] = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
+    for (int i = 0; i < 2; ++i) {
+        Window& window = windows[i];
+        window.program =
+            std::make_unique<Program>(window.session, installedProgram(), QStringList{}, slowDisk);
+        ASSERT_NE(window.program->waitForWindow(), 0u);
+        window.accessibility =
+            std::make_unique<Accessibility>(window.session, QStringLiteral("Vantrel"));
+        Accessibility& a11y = *window.accessibility;
+        ASSERT_TRUE(a11y.ready());
+        ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
+        press(window.session, a11y, menuButton);
+        ASSERT_TRUE(waitUntil([&] { return window.session.x11().popupShown(); }))
+            << "no menu opened";
+        window.session.xdotool({"key", "--delay", "100", "Down", "Down", "Down", "Return"});
+        fillIn(window.session, a11y, titleField, titles[i]);
+    }
+    // Both saves start within moments of each other; each takes a second at least.
+    std::optional<Accessibility::Node> saves[2];
+    for (int i = 0; i < 2; ++i) {
+        saves[i] = windows[i].accessibility->waitFor(saveButton, QStringLiteral("push button"));
+        ASSERT_TRUE(saves[i].has_value());
+    }
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(windows[i].accessibility->doAction(*saves[i]));
+    }
+
+    QByteArray saved;
+    EXPECT_TRUE(waitUntil([&] {
+        QFile in(file);
+        saved = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        return saved.contains("\"title\": \"Alpha\"") && saved.contains("\"title\": \"Beta\"");
+    })) << saved.toStdString();
+    for (Window& window : windows) {
+        EXPECT_FALSE(window.accessibility->find(QStringLiteral("Not saved")).has_value())
+            << shown(*window.accessibility);
+    }
 }
 
 } // namespace

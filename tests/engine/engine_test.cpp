@@ -447,6 +447,13 @@ TEST(Services, VersionAndApplicationSupportFolder) {
     EXPECT_EQ(host->versionInfo().buildNumber, "");
     EXPECT_EQ(host->applicationSupportFolder(),
               qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Brellix/vantrel"));
+
+    // A relative XDG_DATA_HOME is ignored: the folder does not depend on the working folder.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "data");
+    EXPECT_EQ(host->applicationSupportFolder(),
+              qEnvironmentVariable("HOME") + QStringLiteral("/.local/share/Brellix/vantrel"));
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST(SystemFonts, AFontInstalledWhileRunningCanBeUsedAfterAReload) {

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -99,7 +98,7 @@ private Q_SLOTS:
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
     void aSaveThatFailsIsSaid();
-    void aLoadWhoseRewriteFailsIsSaidAndChangesNothing();
+    void aLoadWhoseDefaultCannotBeStoredStillLoads();
     void resetAsksFirst();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
     void aboutShowsTheApplicationsIconAndATextOnlyCloseButton();
@@ -465,11 +464,13 @@ void HomePageTest::aSaveThatFailsIsSaid() {
     QCOMPARE(_page->schedule().timers().size(), 1U);
 }
 
-void HomePageTest::aLoadWhoseRewriteFailsIsSaidAndChangesNothing() {
+// The file cannot take the new default (a folder that cannot be written, say): the schedule is
+// loaded all the same, without a word, and the file keeps its old default.
+void HomePageTest::aLoadWhoseDefaultCannotBeStoredStillLoads() {
     writeFile(weeklyFile);
     openPage();
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
-    _repo->setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
+    _repo->setBeforeReplaceForTesting([] { return Result<Done>(Error{"read-only"}); });
 
     chooseMenuEntry("loadScheduleAction");
     QDialog* load = dialog("loadScheduleDialog");
@@ -477,18 +478,14 @@ void HomePageTest::aLoadWhoseRewriteFailsIsSaidAndChangesNothing() {
     QVERIFY(settle([&] { return titles->count() == 2; }));
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       titles->visualItemRect(titles->item(1)).center());
-    QDialog* failure = dialog("failureDialog");
-    QVERIFY(failure != nullptr);
-    QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
-             QStringLiteral("Not loaded"));
-    const QString path = QDir::toNativeSeparators(_dir->filePath(ScheduleRepo::fileName));
-    QVERIFY2(failure->findChild<QLabel*>(QStringLiteral("failureLabel"))
-                 ->text()
-                 .startsWith(path + QStringLiteral(" cannot be written: ")),
-             qPrintable(failure->findChild<QLabel*>(QStringLiteral("failureLabel"))->text()));
-    QCOMPARE(_page->schedule().timers().size(), 2U);
-    QCOMPARE(_page->schedule().timers().front()->name(), std::string("Opening"));
-    click(failure, "okButton");
+    QVERIFY(settle([&] {
+        return _page->schedule().timers().size() == 1 &&
+               _page->schedule().timers().front()->name() == "Stand-up";
+    }));
+    QCOMPARE(_page->findChild<QDialog*>(QStringLiteral("failureDialog")), nullptr);
+    QFile file(_dir->filePath(ScheduleRepo::fileName));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray(weeklyFile));
 }
 
 void HomePageTest::resetAsksFirst() {
