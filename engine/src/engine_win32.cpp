@@ -58,9 +58,12 @@ struct Runtime {
     int users = 0;
 };
 
+// Never destroyed: the application is ended by the last view controller, never by a destructor
+// run at exit, when a process that ends without closing its window (exit() from anywhere) would
+// delete it under the widgets that still live.
 Runtime& runtime() {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 // One string of the version resource's first language, or empty.

@@ -1,5 +1,5 @@
-#include <memory>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 
@@ -12,12 +12,17 @@ struct Runtime {
     std::string programPath;
     int argc = 1;
     char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> application;
+    // Made by VtRuntimeStart and deleted by VtRuntimeStop, never by a destructor run at exit: Qt
+    // itself ends the process from inside the event loop when the connection to the display
+    // breaks (the X server ends, or the connection is killed), and the window and everything in
+    // it still exist then. Deleting the application under them would crash on the way out.
+    QApplication* application = nullptr;
 };
 
+// Never destroyed, for the same reason: what it holds must outlive every exit handler.
 Runtime& runtime() {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 } // namespace
@@ -26,7 +31,7 @@ extern "C" {
 
 bool VtRuntimeStart(const char* programPath) {
     Runtime& state = runtime();
-    if (state.application || QCoreApplication::instance() != nullptr) {
+    if (state.application != nullptr || QCoreApplication::instance() != nullptr) {
         return false;
     }
     QCoreApplication::setOrganizationName(QStringLiteral(VANTREL_ORGANIZATION));
@@ -36,19 +41,19 @@ bool VtRuntimeStart(const char* programPath) {
     state.argc = 1;
     state.argv[0] = state.programPath.data();
     state.argv[1] = nullptr;
-    state.application = std::make_unique<QApplication>(state.argc, state.argv);
+    state.application = new QApplication(state.argc, state.argv);
     return true;
 }
 
 int VtRuntimeRun(void) {
-    if (!runtime().application) {
+    if (runtime().application == nullptr) {
         return 1;
     }
     return QApplication::exec();
 }
 
 void VtRuntimeStop(void) {
-    runtime().application.reset();
+    delete std::exchange(runtime().application, nullptr);
 }
 
 } // extern "C"
