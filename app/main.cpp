@@ -284,6 +284,7 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
         return;
     }
     _placeholder = std::exchange(_schedule, result.value());
+    _savedSegments = _segmentsOf(*_schedule);
     _scheduleReady = true;
     _announcements->rebase();
     _body->setCurrentWidget(_pages);
@@ -506,6 +507,7 @@ void MyHomePage::_newSchedule() {
     // The confirmed action does the work; its completion is of use only to tests.
     ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
+        _savedSegments.clear();
         _announcements->check();
         _redraw();
     }));
@@ -528,6 +530,7 @@ void MyHomePage::_loadSchedule() {
                     }
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
+                    _savedSegments = _segmentsOf(*_schedule);
                     _announcements->check();
                     _redraw();
                 });
@@ -536,19 +539,85 @@ void MyHomePage::_loadSchedule() {
 }
 
 void MyHomePage::_saveSchedule() {
+    _saveUnderTitle(nullptr);
+}
+
+void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
     std::optional<std::string> proposed;
     if (!_schedule->title().empty()) {
         proposed = _schedule->title();
     }
-    // The dialog hands its title to the callback; its completion is of use only to tests.
-    ignoreResult(saveSchedule(this, proposed, [this](std::string title) {
+    auto titled = std::make_shared<bool>(false);
+    saveSchedule(this, proposed, [this, titled, finished](std::string title) {
+        *titled = true;
         _schedule->setTitle(std::move(title));
-        _repo.saveSchedule(*_schedule).then(this, [this](const Result<bool>& saved) {
-            if (!saved.ok()) {
-                showFailure(this, tr("Not saved"), saved.error().message);
+        // What is written is taken now; the changes made while it is being written
+        // are still to be saved.
+        _repo.saveSchedule(*_schedule)
+            .then(this,
+                  [this, segments = _segmentsOf(*_schedule), finished](const Result<bool>& saved) {
+                      if (saved.ok()) {
+                          _savedSegments = segments;
+                      } else {
+                          showFailure(this, tr("Not saved"), saved.error().message);
+                      }
+                      if (finished) {
+                          finished(saved.ok());
+                      }
+                  });
+    }).then(this, [titled, finished](const Result<Done>&) {
+        if (!*titled && finished) {
+            finished(false);
+        }
+    });
+}
+
+std::vector<MyHomePage::SavedSegment> MyHomePage::_segmentsOf(const Schedule& schedule) {
+    std::vector<SavedSegment> segments;
+    segments.reserve(schedule.timers().size());
+    for (const TimerPtr& timer : schedule.timers()) {
+        segments.push_back({timer->name(), timer->minutes(), timer->seconds()});
+    }
+    return segments;
+}
+
+bool MyHomePage::hasUnsavedChanges() const {
+    return _segmentsOf(*_schedule) != _savedSegments;
+}
+
+bool MyHomePage::mayClose(std::function<void()> close) {
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    // Asked once: a second request while the question or its save is under way waits for it.
+    if (!_askingToClose) {
+        _askingToClose = true;
+        _askToSaveBeforeClosing(std::move(close));
+    }
+    return false;
+}
+
+void MyHomePage::_askToSaveBeforeClosing(std::function<void()> close) {
+    askToSaveBeforeClosing(this, _schedule->title())
+        .then(this, [this, close](const Result<SaveBeforeClosing>& answer) {
+            switch (answer.value()) {
+            case SaveBeforeClosing::Save:
+                // The window stays open when the save was cancelled or failed.
+                _saveUnderTitle([this, close](bool saved) {
+                    _askingToClose = false;
+                    if (saved) {
+                        close();
+                    }
+                });
+                break;
+            case SaveBeforeClosing::DontSave:
+                close();
+                break;
+            case SaveBeforeClosing::Cancel:
+                _askingToClose = false;
+                break;
             }
         });
-    }));
 }
 
 void MyHomePage::_showAbout() {
