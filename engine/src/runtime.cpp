@@ -1,5 +1,5 @@
+#include <memory>
 #include <string>
-#include <utility>
 
 #include <QApplication>
 
@@ -12,14 +12,14 @@ struct Runtime {
     std::string programPath;
     int argc = 1;
     char* argv[2] = {nullptr, nullptr};
-    // Made by VtRuntimeStart and deleted by VtRuntimeStop, never by a destructor run at exit: Qt
-    // itself ends the process from inside the event loop when the connection to the display
-    // breaks (the X server ends, or the connection is killed), and the window and everything in
-    // it still exist then. Deleting the application under them would crash on the way out.
-    QApplication* application = nullptr;
+    std::unique_ptr<QApplication> application;
 };
 
-// Never destroyed, for the same reason: what it holds must outlive every exit handler.
+// Never destroyed: the application is made by VtRuntimeStart and ended by VtRuntimeStop, never
+// by a destructor run at exit. Qt itself ends the process from inside the event loop when the
+// connection to the display breaks (the X server ends, or the connection is killed), and the
+// window and everything in it still exist then; deleting the application under them would crash
+// on the way out.
 Runtime& runtime() {
     static Runtime* const instance = new Runtime;
     return *instance;
@@ -31,7 +31,7 @@ extern "C" {
 
 bool VtRuntimeStart(const char* programPath) {
     Runtime& state = runtime();
-    if (state.application != nullptr || QCoreApplication::instance() != nullptr) {
+    if (state.application || QCoreApplication::instance() != nullptr) {
         return false;
     }
     QCoreApplication::setOrganizationName(QStringLiteral(VANTREL_ORGANIZATION));
@@ -41,19 +41,19 @@ bool VtRuntimeStart(const char* programPath) {
     state.argc = 1;
     state.argv[0] = state.programPath.data();
     state.argv[1] = nullptr;
-    state.application = new QApplication(state.argc, state.argv);
+    state.application = std::make_unique<QApplication>(state.argc, state.argv);
     return true;
 }
 
 int VtRuntimeRun(void) {
-    if (runtime().application == nullptr) {
+    if (!runtime().application) {
         return 1;
     }
     return QApplication::exec();
 }
 
 void VtRuntimeStop(void) {
-    delete std::exchange(runtime().application, nullptr);
+    runtime().application.reset();
 }
 
 } // extern "C"
