@@ -548,24 +548,27 @@ void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
         proposed = _schedule->title();
     }
     auto titled = std::make_shared<bool>(false);
-    saveSchedule(this, proposed, [this, titled, finished](std::string title) {
-        *titled = true;
-        _schedule->setTitle(std::move(title));
-        // What is written is taken now; the changes made while it is being written
-        // are still to be saved.
-        _repo.saveSchedule(*_schedule)
-            .then(this,
-                  [this, segments = _segmentsOf(*_schedule), finished](const Result<bool>& saved) {
-                      if (saved.ok()) {
-                          _savedSegments = segments;
-                      } else {
-                          showFailure(this, tr("Not saved"), saved.error().message);
-                      }
-                      if (finished) {
-                          finished(saved.ok());
-                      }
-                  });
-    }).then(this, [titled, finished](const Result<Done>&) {
+    const Pending<Done> asked =
+        saveSchedule(this, proposed, [this, titled, finished](std::string title) {
+            *titled = true;
+            _schedule->setTitle(std::move(title));
+            // What is written is taken now; what changes while it is being written is still to be
+            // saved.
+            _repo.saveSchedule(*_schedule)
+                .then(this, [this, segments = _segmentsOf(*_schedule),
+                             finished](const Result<bool>& saved) {
+                    if (saved.ok()) {
+                        _savedSegments = segments;
+                    } else {
+                        showFailure(this, tr("Not saved"), saved.error().message);
+                    }
+                    if (finished) {
+                        finished(saved.ok());
+                    }
+                });
+        });
+    // A dialog closed without a title saves nothing.
+    asked.then(this, [titled, finished = std::move(finished)](const Result<Done>&) {
         if (!*titled && finished) {
             finished(false);
         }
@@ -589,24 +592,29 @@ bool MyHomePage::mayClose(std::function<void()> close) {
     if (!hasUnsavedChanges()) {
         return true;
     }
-    // Asked once: a second request while the question or its save is under way waits for it.
     if (!_askingToClose) {
         _askingToClose = true;
         _askToSaveBeforeClosing(std::move(close));
+    } else if (QApplication::activeModalWidget() == nullptr) {
+        // The question (or the Save dialog it led to) has just gone and its answer is on its
+        // way: unless that answer closes the window, this request is asked about then.
+        _closeAgain = std::move(close);
     }
+    // Otherwise a dialog of the question is open and asks already.
     return false;
 }
 
 void MyHomePage::_askToSaveBeforeClosing(std::function<void()> close) {
     askToSaveBeforeClosing(this, _schedule->title())
-        .then(this, [this, close](const Result<SaveBeforeClosing>& answer) {
+        .then(this, [this, close = std::move(close)](const Result<SaveBeforeClosing>& answer) {
             switch (answer.value()) {
             case SaveBeforeClosing::Save:
                 // The window stays open when the save was cancelled or failed.
                 _saveUnderTitle([this, close](bool saved) {
-                    _askingToClose = false;
                     if (saved) {
                         close();
+                    } else {
+                        _stopAskingToClose();
                     }
                 });
                 break;
@@ -614,10 +622,19 @@ void MyHomePage::_askToSaveBeforeClosing(std::function<void()> close) {
                 close();
                 break;
             case SaveBeforeClosing::Cancel:
-                _askingToClose = false;
+                _stopAskingToClose();
                 break;
             }
         });
+}
+
+void MyHomePage::_stopAskingToClose() {
+    _askingToClose = false;
+    if (std::function<void()> close = std::exchange(_closeAgain, nullptr)) {
+        if (mayClose(close)) {
+            close();
+        }
+    }
 }
 
 void MyHomePage::_showAbout() {

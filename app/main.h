@@ -128,6 +128,8 @@ private:
     // whether it was saved, also when the dialog was cancelled.
     void _saveUnderTitle(std::function<void(bool saved)> finished);
     void _askToSaveBeforeClosing(std::function<void()> close);
+    // Ends the question before closing without closing the window.
+    void _stopAskingToClose();
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -151,6 +153,8 @@ private:
     std::vector<SavedSegment> _savedSegments;
     // The question before closing, or the save it led to, is under way.
     bool _askingToClose = false;
+    // A request to close that came while the answer was on its way.
+    std::function<void()> _closeAgain;
     // The empty schedule shown until the default one arrives. A view made over it before then
     // (the compact timer) is replaced when the default arrives but deleted only later: this keeps
     // what it refers to alive until then.

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSignalSpy>
@@ -128,6 +129,7 @@ private Q_SLOTS:
     void closingAnswers_data();
     void closingAnswers();
     void aSecondCloseWhileAskingAsksNothingMore();
+    void aCloseRightAfterCancelAsksAgain();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
     void aboutShowsTheApplicationsIconAndATextOnlyCloseButton();
     void everyCommandHasKeys_data();
@@ -748,6 +750,29 @@ void HomePageTest::aSecondCloseWhileAskingAsksNothingMore() {
     settle([] { return false; });
     QCOMPARE(closed, 1);
     QVERIFY(_page->findChild<QDialog*>(QStringLiteral("saveBeforeClosingDialog")) == nullptr);
+}
+
+// The question has gone, but its answer is acted on only at a later turn of the event loop: a
+// close in between is not lost.
+void HomePageTest::aCloseRightAfterCancelAsksAgain() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->schedule().swap(0, 2);
+    int closed = 0;
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QPointer<QDialog> first = dialog("saveBeforeClosingDialog");
+    QVERIFY(first != nullptr);
+    click(first, "cancelButton");
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QVERIFY(settle([&] {
+        const auto questions = _page->findChildren<QDialog*>("saveBeforeClosingDialog");
+        return first.isNull() && questions.size() == 1 && questions.front()->isVisible();
+    }));
+    click(dialog("saveBeforeClosingDialog"), "dontSaveButton");
+    QVERIFY(settle([&] { return closed > 0; }));
+    settle([] { return false; });
+    QCOMPARE(closed, 1);
 }
 
 void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
