@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QWidget>
 
 #include "channel_window_service.h"
@@ -53,6 +54,11 @@ void showApp(vantrel::AppHost* host, std::shared_ptr<ChannelWindowService> windo
         host->view());
     app->setObjectName(QStringLiteral("myApp"));
     app->show();
+    // Closing the window asks the page first, which keeps it open while it asks whether to save
+    // the schedule, and closes it once the answer lets it.
+    host->setCloseHandler([app = QPointer<MyApp>(app), host] {
+        return app.isNull() || app->homePage().mayClose([host] { host->closeWindow(); });
+    });
 }
 
 } // namespace

@@ -284,6 +284,7 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
         return;
     }
     _placeholder = std::exchange(_schedule, result.value());
+    _savedSegments = _segmentsOf(*_schedule);
     _scheduleReady = true;
     _announcements->rebase();
     _body->setCurrentWidget(_pages);
@@ -506,6 +507,7 @@ void MyHomePage::_newSchedule() {
     // The confirmed action does the work; its completion is of use only to tests.
     ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
+        _savedSegments.clear();
         _announcements->check();
         _redraw();
     }));
@@ -528,6 +530,7 @@ void MyHomePage::_loadSchedule() {
                     }
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
+                    _savedSegments = _segmentsOf(*_schedule);
                     _announcements->check();
                     _redraw();
                 });
@@ -536,19 +539,102 @@ void MyHomePage::_loadSchedule() {
 }
 
 void MyHomePage::_saveSchedule() {
+    _saveUnderTitle(nullptr);
+}
+
+void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
     std::optional<std::string> proposed;
     if (!_schedule->title().empty()) {
         proposed = _schedule->title();
     }
-    // The dialog hands its title to the callback; its completion is of use only to tests.
-    ignoreResult(saveSchedule(this, proposed, [this](std::string title) {
-        _schedule->setTitle(std::move(title));
-        _repo.saveSchedule(*_schedule).then(this, [this](const Result<bool>& saved) {
-            if (!saved.ok()) {
-                showFailure(this, tr("Not saved"), saved.error().message);
+    auto titled = std::make_shared<bool>(false);
+    const Pending<Done> asked =
+        saveSchedule(this, proposed, [this, titled, finished](std::string title) {
+            *titled = true;
+            _schedule->setTitle(std::move(title));
+            // What is written is taken now; what changes while it is being written is still to be
+            // saved.
+            _repo.saveSchedule(*_schedule)
+                .then(this, [this, segments = _segmentsOf(*_schedule),
+                             finished](const Result<bool>& saved) {
+                    if (saved.ok()) {
+                        _savedSegments = segments;
+                    } else {
+                        showFailure(this, tr("Not saved"), saved.error().message);
+                    }
+                    if (finished) {
+                        finished(saved.ok());
+                    }
+                });
+        });
+    // A dialog closed without a title saves nothing.
+    asked.then(this, [titled, finished = std::move(finished)](const Result<Done>&) {
+        if (!*titled && finished) {
+            finished(false);
+        }
+    });
+}
+
+std::vector<MyHomePage::SavedSegment> MyHomePage::_segmentsOf(const Schedule& schedule) {
+    std::vector<SavedSegment> segments;
+    segments.reserve(schedule.timers().size());
+    for (const TimerPtr& timer : schedule.timers()) {
+        segments.push_back({timer->name(), timer->minutes(), timer->seconds()});
+    }
+    return segments;
+}
+
+bool MyHomePage::hasUnsavedChanges() const {
+    return _segmentsOf(*_schedule) != _savedSegments;
+}
+
+bool MyHomePage::mayClose(std::function<void()> close) {
+    if (!hasUnsavedChanges()) {
+        return true;
+    }
+    if (!_askingToClose) {
+        _askingToClose = true;
+        _askToSaveBeforeClosing(std::move(close));
+    } else if (QApplication::activeModalWidget() == nullptr) {
+        // The question (or the Save dialog it led to) has just gone and its answer is on its
+        // way: unless that answer closes the window, this request is asked about then.
+        _closeAgain = std::move(close);
+    }
+    // Otherwise a dialog of the question is open and asks already.
+    return false;
+}
+
+void MyHomePage::_askToSaveBeforeClosing(std::function<void()> close) {
+    askToSaveBeforeClosing(this, _schedule->title())
+        .then(this, [this, close = std::move(close)](const Result<SaveBeforeClosing>& answer) {
+            switch (answer.value()) {
+            case SaveBeforeClosing::Save:
+                // The window stays open when the save was cancelled or failed.
+                _saveUnderTitle([this, close](bool saved) {
+                    if (saved) {
+                        close();
+                    } else {
+                        _stopAskingToClose();
+                    }
+                });
+                break;
+            case SaveBeforeClosing::DontSave:
+                close();
+                break;
+            case SaveBeforeClosing::Cancel:
+                _stopAskingToClose();
+                break;
             }
         });
-    }));
+}
+
+void MyHomePage::_stopAskingToClose() {
+    _askingToClose = false;
+    if (std::function<void()> close = std::exchange(_closeAgain, nullptr)) {
+        if (mayClose(close)) {
+            close();
+        }
+    }
 }
 
 void MyHomePage::_showAbout() {

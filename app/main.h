@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QList>
 #include <QPointer>
@@ -74,6 +77,16 @@ public:
     // Switches between the normal layout and the compact, always-on-top one.
     void toggleSize();
 
+    // Whether the window may close now: yes when the live schedule's segments are the ones last
+    // loaded, saved or made new. Otherwise asks whether to save them first and answers no;
+    // `close` then runs once the answer lets the window close ("Don't Save", or "Save" and a save
+    // that is done), and never after "Cancel", a cancelled Save dialog or a failed save.
+    bool mayClose(std::function<void()> close);
+    // Whether the live schedule's segments (names, lengths, order) differ from those last loaded,
+    // saved or made new. A run, which moves only the stopwatches, changes nothing; neither does
+    // the title alone.
+    bool hasUnsavedChanges() const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +124,12 @@ private:
     void _newSchedule();
     void _loadSchedule();
     void _saveSchedule();
+    // Asks for a title and saves the live schedule under it; `finished` (if any) runs with
+    // whether it was saved, also when the dialog was cancelled.
+    void _saveUnderTitle(std::function<void(bool saved)> finished);
+    void _askToSaveBeforeClosing(std::function<void()> close);
+    // Ends the question before closing without closing the window.
+    void _stopAskingToClose();
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -120,7 +139,22 @@ private:
     vantrel::VersionInfo _packageInfo;
     const Clock& _clock;
 
+    // A segment as it is saved: what a change of the schedule is measured by.
+    struct SavedSegment {
+        std::string name;
+        std::int64_t minutes;
+        std::int64_t seconds;
+        bool operator==(const SavedSegment&) const = default;
+    };
+    static std::vector<SavedSegment> _segmentsOf(const Schedule& schedule);
+
     std::shared_ptr<Schedule> _schedule;
+    // The live schedule's segments as last loaded, saved or made new; none before the first.
+    std::vector<SavedSegment> _savedSegments;
+    // The question before closing, or the save it led to, is under way.
+    bool _askingToClose = false;
+    // A request to close that came while the answer was on its way.
+    std::function<void()> _closeAgain;
     // The empty schedule shown until the default one arrives. A view made over it before then
     // (the compact timer) is replaced when the default arrives but deleted only later: this keeps
     // what it refers to alive until then.

@@ -1,5 +1,6 @@
 #include "ui/material_dialog.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -25,6 +26,8 @@ MaterialDialog::MaterialDialog(QWidget* parent, const QString& objectName, const
 
     auto* headline = new QLabel(title, this);
     headline->setObjectName(QStringLiteral("dialogTitle"));
+    // A title may quote what the user typed: plain text, never markup.
+    headline->setTextFormat(Qt::PlainText);
     headline->setWordWrap(true);
     setStyleProperty(headline, "textStyle", QStringLiteral("headlineSmall"));
 
@@ -75,5 +78,31 @@ void MaterialDialog::openThen(std::function<void(bool accepted)> whenClosed) {
             QTimer::singleShot(0, page, [callback = std::move(callback)] { callback(false); });
         }
     });
+    if (!testAttribute(Qt::WA_Resized)) {
+        _fitIntoWindow();
+    }
     open();
+}
+
+int MaterialDialog::widest() const {
+    // The window it belongs to, less a margin on each side.
+    constexpr int windowMargin = 24;
+    const QWidget* page = parentWidget();
+    return std::max(minimumWidth(),
+                    page != nullptr ? page->window()->width() - 2 * windowMargin : QWIDGETSIZE_MAX);
+}
+
+int MaterialDialog::widestContent() const {
+    const QMargins margins = layout()->contentsMargins();
+    return widest() - margins.left() - margins.right();
+}
+
+void MaterialDialog::_fitIntoWindow() {
+    // As wide as the content asks, but within the window: a long text wraps instead of taking
+    // the dialog past the window's edges.
+    const int width = std::max(
+        {std::min(sizeHint().width(), widest()), minimumWidth(), minimumSizeHint().width()});
+    const int height =
+        layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : sizeHint().height();
+    resize(width, height);
 }

@@ -1,5 +1,6 @@
 #include "ui/schedule_management.h"
 
+#include <memory>
 #include <utility>
 
 #include <QLabel>
@@ -99,6 +100,20 @@ void showNames(const LoadContent& content, const Result<std::vector<std::string>
     content.pages->setCurrentIndex(Titles);
 }
 
+// The title as the question before closing shows it: a word wider than the dialog's widest line,
+// quotes included, is shortened in its middle, so that the question still wraps at its spaces
+// and the dialog keeps to the window's width. Any other title stands as typed.
+QString fittedTitle(const QString& title, const QFontMetrics& metrics, int lineWidth) {
+    const int width = lineWidth - metrics.horizontalAdvance(QStringLiteral("“”?"));
+    QStringList words = title.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (metrics.horizontalAdvance(word) > width) {
+            word = metrics.elidedText(word, Qt::ElideMiddle, width);
+        }
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 Pending<Done> saveSchedule(QWidget* parent, const std::optional<std::string>& initialTitle,
@@ -183,4 +198,46 @@ Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onL
         done.complete(Done{});
     });
     return done;
+}
+
+Pending<SaveBeforeClosing> askToSaveBeforeClosing(QWidget* parent, const std::string& title) {
+    const QString typed = QString::fromStdString(title);
+    const auto question = [&typed](const QString& shown) {
+        return typed.isEmpty() ? QObject::tr("Save this schedule before closing?")
+                               : QObject::tr("Save changes to “%1” before closing?").arg(shown);
+    };
+    // The question is the dialog's headline; a screen reader reads it whole.
+    auto* dialog =
+        new MaterialDialog(parent, QStringLiteral("saveBeforeClosingDialog"), question(typed));
+    auto* headline = dialog->findChild<QLabel*>(QStringLiteral("dialogTitle"));
+    headline->ensurePolished();
+    headline->setText(
+        question(fittedTitle(typed, headline->fontMetrics(), dialog->widestContent())));
+
+    QPushButton* save = dialog->addButton(QStringLiteral("saveButton"), QObject::tr("Save"));
+    QPushButton* dontSave =
+        dialog->addButton(QStringLiteral("dontSaveButton"), QObject::tr("Don't Save"));
+    QPushButton* cancel = dialog->addButton(QStringLiteral("cancelButton"), QObject::tr("Cancel"));
+    save->setDefault(true);
+    auto answer = std::make_shared<SaveBeforeClosing>(SaveBeforeClosing::Cancel);
+    QObject::connect(save, &QPushButton::clicked, dialog, [dialog, answer] {
+        *answer = SaveBeforeClosing::Save;
+        dialog->accept();
+    });
+    QObject::connect(dontSave, &QPushButton::clicked, dialog, [dialog, answer] {
+        *answer = SaveBeforeClosing::DontSave;
+        dialog->accept();
+    });
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    // No button has the focus at first, so that no ring shows before a key is pressed; Enter
+    // saves, and Tab goes to the buttons in their order.
+    dialog->setFocusPolicy(Qt::StrongFocus);
+    dialog->setFocus(Qt::OtherFocusReason);
+
+    Pending<SaveBeforeClosing> answered;
+    dialog->openThen([answered, answer](bool accepted) {
+        answered.complete(accepted ? *answer : SaveBeforeClosing::Cancel);
+    });
+    return answered;
 }

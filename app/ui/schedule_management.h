@@ -25,3 +25,12 @@ Pending<Done> saveSchedule(QWidget* parent, const std::optional<std::string>& in
 // `onLoad`, when due, has run.
 Pending<Done> loadSchedule(QWidget* parent, std::function<void(std::string)> onLoad,
                            const Pending<std::vector<std::string>>& scheduleNames);
+
+// What the user answered when asked whether to save before the window closes.
+enum class SaveBeforeClosing { Save, DontSave, Cancel };
+
+// Asks "Save changes to “<title>” before closing?" ("Save this schedule before closing?" when
+// `title` is empty) with the buttons "Save", "Don't Save" and "Cancel"; Enter is "Save". The
+// result completes with the answer once the dialog has closed; Escape, the window's close button
+// and a dialog gone while open answer "Cancel".
+Pending<SaveBeforeClosing> askToSaveBeforeClosing(QWidget* parent, const std::string& title);

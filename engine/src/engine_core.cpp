@@ -82,9 +82,40 @@ bool Engine::offerTopLevelEvent(void* window, void* event) {
             return true;
         }
     }
+    auto* qtEvent = static_cast<QEvent*>(event);
+    if (qtEvent->type() == QEvent::Close && !closeAllowed()) {
+        qtEvent->ignore();
+        return true;
+    }
     return false;
 }
 #endif
+
+bool Engine::closeAllowed() {
+    if (_closing || !_closeHandler) {
+        return true;
+    }
+    // A copy: the handler may replace itself.
+    const CloseHandler handler = _closeHandler;
+    return handler();
+}
+
+void Engine::setCloseHandler(CloseHandler handler) {
+    _closeHandler = std::move(handler);
+}
+
+void Engine::closeWindow() {
+    // Later, so that the application's own call returns before its widgets go with the window.
+    QMetaObject::invokeMethod(
+        _mailbox.get(),
+        [this] {
+            _closing = true;
+            if (_view) {
+                closeHostWindow(_view);
+            }
+        },
+        Qt::QueuedConnection);
+}
 
 void Engine::setNextFrameCallback(VtNextFrameCallback callback, void* context) {
     _nextFrame = callback;

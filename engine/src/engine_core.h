@@ -67,6 +67,10 @@ public:
     void setNextFrameCallback(VtNextFrameCallback callback, void* context);
     void reloadSystemFonts();
 
+    // Whether a request to close the window may go ahead now: asks the application's close
+    // handler, unless the application has closed the window itself.
+    bool closeAllowed();
+
     // AppHost
     QWidget* view() override;
     const std::vector<std::string>& arguments() const override {
@@ -74,6 +78,8 @@ public:
     }
     void invokeMethod(const std::string& channel, const std::string& method,
                       const std::string& argumentsJson, Reply reply) override;
+    void setCloseHandler(CloseHandler handler) override;
+    void closeWindow() override;
     VersionInfo versionInfo() const override;
     QString applicationSupportFolder() const override;
 
@@ -97,6 +103,9 @@ private:
     std::map<std::string, Handler> _handlers;
     VtNextFrameCallback _nextFrame = nullptr;
     void* _nextFrameContext = nullptr;
+    CloseHandler _closeHandler;
+    // The application closed the window: the close goes ahead without a question.
+    bool _closing = false;
     QPointer<EngineView> _view;
     // Where calls and answers wait for their turn of the event loop; what is still queued when
     // the engine goes is dropped with it.

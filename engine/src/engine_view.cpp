@@ -172,4 +172,11 @@ void EngineView::passFocusOn(Qt::FocusReason reason) {
     }
 }
 
+#ifndef _WIN32
+// (engine_win32.cpp has the Windows form, where the window is the host's own.)
+void closeHostWindow(EngineView* view) {
+    view->window()->close();
+}
+#endif
+
 } // namespace vantrel::engine

@@ -50,4 +50,8 @@ private:
     QPointer<QWidget> _watchedWindow;
 };
 
+// Asks the top-level window that holds `view` to close, as its close button does: the window
+// hears of it first, as of any close request, and closes unless that is refused.
+void closeHostWindow(EngineView* view);
+
 } // namespace vantrel::engine

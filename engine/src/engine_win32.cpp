@@ -58,9 +58,12 @@ struct Runtime {
     int users = 0;
 };
 
+// Never destroyed: the application is ended by the last view controller, never by a destructor
+// run at exit, when a process that ends without closing its window (exit() from anywhere) would
+// delete it under the widgets that still live.
 Runtime& runtime() {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 // One string of the version resource's first language, or empty.
@@ -198,6 +201,16 @@ bool isOnScreen(const QWidget* view) {
     return ::IsWindowVisible(nativeHandle(view)) != FALSE;
 }
 
+void closeHostWindow(EngineView* view) {
+    HWND native = nativeHandle(view);
+    HWND root = ::GetAncestor(native, GA_ROOT);
+    // Until the host has embedded the view there is no window of its to close. Posted: the host's
+    // window procedure, which may shut the engine down, must not run inside the engine's call.
+    if (root != nullptr && root != native) {
+        ::PostMessageW(root, WM_CLOSE, 0, 0);
+    }
+}
+
 std::optional<AppLibrary> AppLibrary::load(const std::string& path, const std::string& entryName) {
     const std::wstring widePath = QString::fromStdString(path).toStdWString();
     HMODULE module = ::LoadLibraryW(widePath.c_str());
@@ -303,11 +316,16 @@ bool VtViewControllerHandleTopLevelWindowProc(VtViewControllerRef controller, HW
     const DWORD position = ::GetMessagePos();
     msg.pt = POINT{static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
     qintptr filtered = 0;
-    if (!dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &filtered)) {
-        return false;
+    if (dispatcher->filterNativeEvent(QByteArrayLiteral("windows_generic_MSG"), &msg, &filtered)) {
+        *result = static_cast<LRESULT>(filtered);
+        return true;
     }
-    *result = static_cast<LRESULT>(filtered);
-    return true;
+    // The application has the last word on a close: the window stays while it asks the user.
+    if (message == WM_CLOSE && !viewController->engine()->closeAllowed()) {
+        *result = 0;
+        return true;
+    }
+    return false;
 }
 
 UINT VtGetDpiForMonitor(HMONITOR monitor) {

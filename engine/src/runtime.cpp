@@ -15,9 +15,14 @@ struct Runtime {
     std::unique_ptr<QApplication> application;
 };
 
+// Never destroyed: the application is made by VtRuntimeStart and ended by VtRuntimeStop, never
+// by a destructor run at exit. Qt itself ends the process from inside the event loop when the
+// connection to the display breaks (the X server ends, or the connection is killed), and the
+// window and everything in it still exist then; deleting the application under them would crash
+// on the way out.
 Runtime& runtime() {
-    static Runtime instance;
-    return instance;
+    static Runtime* const instance = new Runtime;
+    return *instance;
 }
 
 } // namespace

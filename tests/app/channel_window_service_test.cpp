@@ -32,6 +32,8 @@ public:
         calls.push_back({channel, method, nlohmann::json::parse(argumentsJson)});
         reply(ok, answer);
     }
+    void setCloseHandler(CloseHandler /*handler*/) override {}
+    void closeWindow() override {}
     vantrel::VersionInfo versionInfo() const override { return {}; }
     QString applicationSupportFolder() const override { return {}; }
 

@@ -97,6 +97,10 @@ TestSession::~TestSession() {
     stop(_xvfb);
 }
 
+void TestSession::endDisplay() {
+    stop(_xvfb);
+}
+
 QString TestSession::schedulesFile() const {
     return _home.filePath(QStringLiteral("data/Brellix/vantrel/Schedules.json"));
 }

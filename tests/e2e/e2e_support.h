@@ -37,6 +37,9 @@ public:
     QProcessEnvironment environment() const;
     X11Probe& x11() { return *_x11; }
 
+    // Ends the virtual screen under whatever runs on it, as the end of a session or a remote
+    // display that drops does; the probe is of no use after it.
+    void endDisplay();
     // Runs xdotool on this session's screen and waits for it.
     void xdotool(const QStringList& arguments);
     // Starts twm on this session's screen and waits until it manages the screen, so that a

@@ -45,6 +45,13 @@ std::string shown(Accessibility& accessibility) {
     return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
 }
 
+// Whether a control shown has `text` in its name (a row's name holds the segment's name and more).
+bool showsText(Accessibility& accessibility, const QString& text) {
+    const QStringList names = accessibility.shownNames();
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& name) { return name.contains(text); });
+}
+
 // Clicks the named control, waiting for it to be shown first.
 void press(TestSession& session, Accessibility& accessibility, const QString& name,
            const QString& role = {}) {
@@ -203,6 +210,17 @@ const char* const savedWeek = R"({
     ]
 })";
 
+// Adds the segment "Intro", 5:30, through the segment editor that Control+A opens.
+void addIntro(TestSession& session, Accessibility& a11y) {
+    session.xdotool({"key", "ctrl+a"});
+    fillIn(session, a11y, nameField, QStringLiteral("Intro"));
+    fillIn(session, a11y, minutesField, QStringLiteral("5"));
+    fillIn(session, a11y, secondsField, QStringLiteral("30"));
+    press(session, a11y, addButton, QStringLiteral("push button"));
+    ASSERT_TRUE(waitUntil([&] { return !a11y.find(nameField, QStringLiteral("text")); }))
+        << "the editor did not close";
+}
+
 TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
     TestSession session(/*withSessionBus=*/true);
     {
@@ -212,13 +230,7 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
         Accessibility& a11y = running.accessibility;
         ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
 
-        session.xdotool({"key", "ctrl+a"});
-        fillIn(session, a11y, nameField, QStringLiteral("Intro"));
-        fillIn(session, a11y, minutesField, QStringLiteral("5"));
-        fillIn(session, a11y, secondsField, QStringLiteral("30"));
-        press(session, a11y, addButton, QStringLiteral("push button"));
-        ASSERT_TRUE(waitUntil([&] { return !a11y.find(nameField, QStringLiteral("text")); }))
-            << "the editor did not close";
+        addIntro(session, a11y);
 
         // The menu's entries are not on the accessibility bus (a pop-up window of its own): the
         // keyboard picks the third one, "Save Schedule".
@@ -244,14 +256,8 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
     Running again(session);
     ASSERT_NE(again.window, 0u);
     ASSERT_TRUE(again.accessibility.ready());
-    EXPECT_TRUE(waitUntil([&] {
-        for (const QString& name : again.accessibility.shownNames()) {
-            if (name.contains(QStringLiteral("Intro"))) {
-                return true;
-            }
-        }
-        return false;
-    })) << "the saved segment is not shown at the next start; shown are "
+    EXPECT_TRUE(waitUntil([&] { return showsText(again.accessibility, QStringLiteral("Intro")); }))
+        << "the saved segment is not shown at the next start; shown are "
         << shown(again.accessibility);
 }
 
@@ -310,6 +316,34 @@ TEST(Schedule, TwoProgramsSavingAtOnceBothKeepTheirSave) {
         EXPECT_FALSE(window.accessibility->find(QStringLiteral("Not saved")).has_value())
             << shown(*window.accessibility);
     }
+}
+
+TEST(Closing, AScheduleThatWasNeverSavedAsksFirst) {
+    TestSession session(/*withSessionBus=*/true);
+    Running running(session);
+    ASSERT_NE(running.window, 0u);
+    ASSERT_TRUE(running.accessibility.ready());
+    Accessibility& a11y = running.accessibility;
+    ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
+    addIntro(session, a11y);
+
+    // Cancel keeps the window, and the segment in it.
+    session.x11().requestClose(running.window);
+    ASSERT_TRUE(
+        a11y.waitFor(QStringLiteral("Save this schedule before closing?"), QStringLiteral("dialog"))
+            .has_value())
+        << shown(a11y);
+    pressWithoutPointer(a11y, QStringLiteral("Cancel"));
+    ASSERT_TRUE(waitUntil([&] { return !a11y.find(QStringLiteral("Don't Save")); }));
+    EXPECT_EQ(session.x11().viewableWindows("Vantrel"), std::vector<std::uint32_t>{running.window});
+    EXPECT_TRUE(showsText(a11y, QStringLiteral("Intro"))) << shown(a11y);
+
+    // Don't Save lets the window go, with exit code 0, and writes nothing.
+    session.x11().requestClose(running.window);
+    pressWithoutPointer(a11y, QStringLiteral("Don't Save"));
+    EXPECT_EQ(running.program.waitForExit(), 0);
+    EXPECT_FALSE(QFile::exists(session.schedulesFile()));
+    EXPECT_EQ(running.program.standardError().toStdString(), "");
 }
 
 } // namespace

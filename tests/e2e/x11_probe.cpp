@@ -264,6 +264,11 @@ void X11Probe::requestClose(std::uint32_t window) {
     xcb_flush(_connection);
 }
 
+void X11Probe::killClient(std::uint32_t window) {
+    xcb_kill_client(_connection, window);
+    xcb_flush(_connection);
+}
+
 bool fullyPainted(const std::vector<std::uint32_t>& now, const std::vector<std::uint32_t>& before,
                   int width) {
     if (now.size() != before.size() || now.empty()) {

@@ -52,6 +52,9 @@ public:
     std::vector<std::uint32_t> pixels(const ScreenRect& area);
     // Asks the window's owner to close it, as a window manager's close button does.
     void requestClose(std::uint32_t window);
+    // Cuts the connection of the window's owner to the display, as xkill or a window manager's
+    // force quit does.
+    void killClient(std::uint32_t window);
     // True while a pop-up (a menu, an override-redirect top-level window) is shown.
     bool popupShown();
     // True once a window manager has taken the root window (it redirects its children's maps).

@@ -439,6 +439,89 @@ TEST(TopLevelEvents, APlugInSeesThemFirstAndAHandledCloseKeepsTheWindowOpen) {
     EXPECT_EQ(seen.types, (std::vector<QEvent::Type>{QEvent::Close, QEvent::WindowActivate}));
 }
 
+// Stands in for a host's top-level window: every event goes to the engine first.
+class HostWindow final : public QWidget {
+public:
+    explicit HostWindow(VtViewControllerRef controller)
+        : _controller(controller) {}
+
+    // Close requests that reached the window's own handling.
+    int closes = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (VtViewControllerHandleTopLevelEvent(_controller, this, event)) {
+            return true;
+        }
+        closes += event->type() == QEvent::Close ? 1 : 0;
+        return QWidget::event(event);
+    }
+
+private:
+    VtViewControllerRef _controller;
+};
+
+TEST(Closing, TheApplicationMayHoldTheWindowAndLetItCloseLater) {
+    const Controller controller = start();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    vantrel::AppHost* host = TestApp::get().lastHost();
+    HostWindow window(controller.get());
+    viewOf(controller)->setParent(&window);
+    window.show();
+
+    // Without a handler the window closes as it always did.
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(window.closes, 1);
+
+    int asked = 0;
+    bool letGo = true;
+    host->setCloseHandler([&] {
+        ++asked;
+        return letGo;
+    });
+    window.show();
+    EXPECT_TRUE(window.close()) << "let go at once";
+    EXPECT_EQ(asked, 1);
+
+    letGo = false;
+    window.show();
+    EXPECT_FALSE(window.close()) << "held";
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window.closes, 2);
+
+    // Later the application lets it close, never inside its own call, and is not asked again.
+    host->closeWindow();
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    EXPECT_EQ(window.closes, 3);
+    EXPECT_EQ(asked, 2);
+    viewOf(controller)->setParent(nullptr);
+}
+
+TEST(Closing, AClosingThatAPlugInTakesOverIsNotTheApplicationsToHold) {
+    const Controller controller = start();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    int asked = 0;
+    TestApp::get().lastHost()->setCloseHandler([&] {
+        ++asked;
+        return false;
+    });
+    VtRegistrarSetTopLevelEventDelegate(
+        VtEngineGetPluginRegistrar(engineOf(controller), "Closer"),
+        [](void*, void* event, void*) {
+            return static_cast<QEvent*>(event)->type() == QEvent::Close;
+        },
+        nullptr);
+    QWidget window;
+    QCloseEvent close;
+    EXPECT_TRUE(VtViewControllerHandleTopLevelEvent(controller.get(), &window, &close));
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(asked, 0);
+}
+
 TEST(Services, VersionAndApplicationSupportFolder) {
     const Controller controller = start();
     ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));

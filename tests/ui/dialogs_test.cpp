@@ -14,6 +14,7 @@
 #include "ui/schedule_management.h"
 
 Q_DECLARE_METATYPE(std::optional<std::string>)
+Q_DECLARE_METATYPE(SaveBeforeClosing)
 
 namespace {
 
@@ -90,6 +91,9 @@ private Q_SLOTS:
     void loadCancelledLoadsNothing();
     void confirm_data();
     void confirm();
+    void saveBeforeClosing_data();
+    void saveBeforeClosing();
+    void longTextsWrapInsideTheWindow();
     void dialogGoneWithItsPageCompletesWithoutAnswer();
     void answerGivenJustBeforeThePageGoesIsNotActedOn();
 
@@ -329,6 +333,92 @@ void DialogsTest::confirm() {
     QTRY_VERIFY(done.isFinished());
     QCOMPARE(actions, acted ? 1 : 0);
     QTRY_COMPARE(actionsWhenDone, actions);
+}
+
+void DialogsTest::saveBeforeClosing_data() {
+    QTest::addColumn<std::string>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<Ending>("ending");
+    QTest::addColumn<QString>("button"); // the one pressed for Ending::Accept
+    QTest::addColumn<SaveBeforeClosing>("answer");
+
+    const QString named = QStringLiteral("Save changes to “Weekly review” before closing?");
+    const QString unnamed = QStringLiteral("Save this schedule before closing?");
+    QTest::addRow("save") << std::string("Weekly review") << named << Ending::Accept << "saveButton"
+                          << SaveBeforeClosing::Save;
+    QTest::addRow("Enter saves") << std::string("Weekly review") << named << Ending::Enter << ""
+                                 << SaveBeforeClosing::Save;
+    QTest::addRow("don't save") << std::string("Weekly review") << named << Ending::Accept
+                                << "dontSaveButton" << SaveBeforeClosing::DontSave;
+    QTest::addRow("cancel") << std::string("Weekly review") << named << Ending::Reject << ""
+                            << SaveBeforeClosing::Cancel;
+    QTest::addRow("escape") << std::string() << unnamed << Ending::Escape << ""
+                            << SaveBeforeClosing::Cancel;
+    QTest::addRow("window closed")
+        << std::string() << unnamed << Ending::CloseWindow << "" << SaveBeforeClosing::Cancel;
+    // A title is shown as typed, never as markup.
+    QTest::addRow("markup in the title")
+        << std::string("<b>Week</b>")
+        << QStringLiteral("Save changes to “<b>Week</b>” before closing?") << Ending::Accept
+        << "dontSaveButton" << SaveBeforeClosing::DontSave;
+}
+
+void DialogsTest::saveBeforeClosing() {
+    QFETCH(std::string, title);
+    QFETCH(QString, question);
+    QFETCH(Ending, ending);
+    QFETCH(QString, button);
+    QFETCH(SaveBeforeClosing, answer);
+
+    std::optional<SaveBeforeClosing> answered;
+    askToSaveBeforeClosing(_page.get(), title)
+        .then(nullptr, [&](const Result<SaveBeforeClosing>& r) { answered = r.value(); });
+    QDialog* dialog = openDialog(_page.get(), "saveBeforeClosingDialog");
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isModal());
+    auto* headline = dialog->findChild<QLabel*>("dialogTitle");
+    QCOMPARE(headline->text(), question);
+    QCOMPARE(headline->textFormat(), Qt::PlainText);
+    QCOMPARE(dialog->accessibleName(), question);
+    checkButtonRow(dialog, {"saveButton", "dontSaveButton", "cancelButton"},
+                   {"Save", "Don't Save", "Cancel"});
+    for (QPushButton* each : dialog->findChildren<QPushButton*>()) {
+        QCOMPARE(each->accessibleName(), each->text());
+        QVERIFY2(!each->hasFocus(), "no ring shows before a key is pressed");
+    }
+
+    end(dialog, ending, button.toLatin1().constData(), "cancelButton");
+    QVERIFY(!answered); // given once the dialog has gone
+    QTRY_VERIFY(answered.has_value());
+    QCOMPARE(*answered, answer);
+}
+
+void DialogsTest::longTextsWrapInsideTheWindow() {
+    // A long message wraps at its spaces; a title with no space to wrap at is shortened in its
+    // middle, and a screen reader still hears it whole.
+    showFailure(_page.get(), QStringLiteral("Not saved"),
+                "The file /home/somebody/.local/share/Brellix/vantrel/Schedules.json cannot be "
+                "written: there is no space left on the device that holds it, so the schedule "
+                "stays as it was in the file until the next save.");
+    const std::string title = "Quarterly_" + std::string(300, 'W') + "_review";
+    ignoreResult(askToSaveBeforeClosing(_page.get(), title));
+    for (const char* name : {"failureDialog", "saveBeforeClosingDialog"}) {
+        QDialog* dialog = openDialog(_page.get(), name);
+        QVERIFY2(dialog != nullptr, name);
+        QVERIFY2(dialog->width() <= _page->width() - 48, name);
+        for (QLabel* label : dialog->findChildren<QLabel*>()) {
+            QVERIFY2(label->width() >= label->minimumSizeHint().width(), name);
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        }
+    }
+    QDialog* question = openDialog(_page.get(), "saveBeforeClosingDialog");
+    const QString shown = question->findChild<QLabel*>("dialogTitle")->text();
+    QVERIFY2(shown.startsWith(QStringLiteral("Save changes to “Quarterly_WWW")), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("WWW_review” before closing?")), qPrintable(shown));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QCOMPARE(
+        question->accessibleName(),
+        QStringLiteral("Save changes to “%1” before closing?").arg(QString::fromStdString(title)));
 }
 
 void DialogsTest::dialogGoneWithItsPageCompletesWithoutAnswer() {

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -78,7 +79,29 @@ template <typename Predicate> bool settle(Predicate done) {
     return done();
 }
 
+// What happens to the live schedule before the window is asked to close.
+enum class Before {
+    Nothing,
+    Ran,
+    TitleChanged,
+    SegmentReplacedByAnEqualOne,
+    SegmentAdded,
+    SegmentsReordered,
+    SegmentRemoved,
+    LengthEdited,
+    AddedThenSaved,
+    AddedThenAnotherLoaded,
+    AddedThenNew,
+    AddedToTheFirstSchedule,
+};
+
+// How the question before closing is answered.
+enum class Answer { Cancel, DontSave, Save, SaveDialogCancelled, SaveFails };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Answer)
 
 class HomePageTest : public QObject {
     Q_OBJECT
@@ -100,6 +123,12 @@ private Q_SLOTS:
     void aSaveThatFailsIsSaid();
     void aLoadWhoseDefaultCannotBeStoredStillLoads();
     void resetAsksFirst();
+    void closingAsksOnlyWhenTheSegmentsChanged_data();
+    void closingAsksOnlyWhenTheSegmentsChanged();
+    void closingAnswers_data();
+    void closingAnswers();
+    void aSecondCloseWhileAskingAsksNothingMore();
+    void aCloseRightAfterCancelAsksAgain();
     void compactModeAsksTheWindowServiceAndTwoTogglesRestore();
     void aboutShowsTheApplicationsIconAndATextOnlyCloseButton();
     void everyCommandHasKeys_data();
@@ -118,6 +147,9 @@ private:
     void openPage(int firstFrameWaitMs = MyHomePage::firstFrameWaitMs,
                   const std::function<void()>& justShown = {});
     QDialog* dialog(const char* name);
+    // Waits until no dialog of that name is left, closed ones included.
+    bool dialogGone(const char* name);
+    bool fileHolds(const QByteArray& text) const;
     void chooseMenuEntry(const char* name);
     void click(QWidget* parent, const char* name);
     QWidget* widget(const char* name) { return _page->findChild<QWidget*>(QLatin1String(name)); }
@@ -174,6 +206,15 @@ QDialog* HomePageTest::dialog(const char* name) {
     const bool opened = QTest::qWaitFor(
         [&] { return (found = _page->findChild<QDialog*>(QLatin1String(name))) != nullptr; });
     return opened ? found : nullptr;
+}
+
+bool HomePageTest::dialogGone(const char* name) {
+    return settle([&] { return _page->findChild<QDialog*>(QLatin1String(name)) == nullptr; });
+}
+
+bool HomePageTest::fileHolds(const QByteArray& text) const {
+    QFile file(_dir->filePath(ScheduleRepo::fileName));
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(text);
 }
 
 void HomePageTest::click(QWidget* parent, const char* name) {
@@ -506,6 +547,229 @@ void HomePageTest::resetAsksFirst() {
     QCOMPARE(schedule.stopwatch().elapsed(), Duration{0});
     QVERIFY(schedule.running());
     QVERIFY(!schedule.timers().front()->isRunning()); // reset starts no segment
+}
+
+void HomePageTest::closingAsksOnlyWhenTheSegmentsChanged_data() {
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<bool>("asks");
+    QTest::addRow("nothing done") << Before::Nothing << false;
+    QTest::addRow("a run moves only the stopwatches") << Before::Ran << false;
+    QTest::addRow("the title alone") << Before::TitleChanged << false;
+    QTest::addRow("a segment edited to what it was")
+        << Before::SegmentReplacedByAnEqualOne << false;
+    QTest::addRow("a segment added") << Before::SegmentAdded << true;
+    QTest::addRow("segments reordered") << Before::SegmentsReordered << true;
+    QTest::addRow("a segment removed") << Before::SegmentRemoved << true;
+    QTest::addRow("a length edited by a second") << Before::LengthEdited << true;
+    QTest::addRow("added, then saved") << Before::AddedThenSaved << false;
+    QTest::addRow("added, then another loaded") << Before::AddedThenAnotherLoaded << false;
+    QTest::addRow("added, then New") << Before::AddedThenNew << false;
+    QTest::addRow("added to a schedule never saved") << Before::AddedToTheFirstSchedule << true;
+}
+
+void HomePageTest::closingAsksOnlyWhenTheSegmentsChanged() {
+    QFETCH(Before, before);
+    QFETCH(bool, asks);
+
+    if (before != Before::AddedToTheFirstSchedule) {
+        writeFile(weeklyFile);
+    }
+    openPage();
+    QVERIFY(settle([&] { return widget("tabPages")->isVisible(); }));
+    Schedule& schedule = _page->schedule();
+    const auto wrapUp = [&] {
+        return std::make_shared<Timer>("Wrap-up", 3, 0, _clock);
+    };
+    switch (before) {
+    case Before::Nothing:
+        break;
+    case Before::Ran:
+        schedule.start();
+        _clock.advance(std::chrono::seconds(90));
+        schedule.advance();
+        schedule.pause();
+        break;
+    case Before::TitleChanged:
+        schedule.setTitle("Monthly");
+        break;
+    case Before::SegmentReplacedByAnEqualOne:
+        schedule.replace(0, std::make_shared<Timer>("Opening", 5, 0, _clock));
+        break;
+    case Before::SegmentAdded:
+    case Before::AddedToTheFirstSchedule:
+        schedule.append(wrapUp());
+        break;
+    case Before::SegmentsReordered:
+        schedule.swap(0, 2); // the first after the last
+        break;
+    case Before::SegmentRemoved:
+        ignoreResult(schedule.remove(1));
+        break;
+    case Before::LengthEdited:
+        schedule.replace(1, std::make_shared<Timer>("Updates", 12, 31, _clock));
+        break;
+    case Before::AddedThenSaved:
+        schedule.append(wrapUp());
+        chooseMenuEntry("saveScheduleAction");
+        click(dialog("saveScheduleDialog"), "saveButton");
+        QVERIFY(settle([&] { return !_page->hasUnsavedChanges(); }));
+        QVERIFY(fileHolds("Wrap-up"));
+        break;
+    case Before::AddedThenAnotherLoaded: {
+        schedule.append(wrapUp());
+        chooseMenuEntry("loadScheduleAction");
+        auto* titles = dialog("loadScheduleDialog")->findChild<QListWidget*>();
+        QVERIFY(settle([&] { return titles->count() == 2; }));
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          titles->visualItemRect(titles->item(1)).center());
+        QVERIFY(settle([&] { return schedule.timers().size() == 1; }));
+        break;
+    }
+    case Before::AddedThenNew:
+        schedule.append(wrapUp());
+        chooseMenuEntry("newScheduleAction");
+        click(dialog("confirmDialog"), "yesButton");
+        QVERIFY(settle([&] { return schedule.timers().empty(); }));
+        break;
+    }
+    QVERIFY(dialogGone("saveScheduleDialog") && dialogGone("loadScheduleDialog") &&
+            dialogGone("confirmDialog"));
+
+    QCOMPARE(_page->hasUnsavedChanges(), asks);
+    int closes = 0;
+    QCOMPARE(_page->mayClose([&] { ++closes; }), !asks);
+    settle([] { return false; });
+    auto* question = _page->findChild<QDialog*>(QStringLiteral("saveBeforeClosingDialog"));
+    QCOMPARE(question != nullptr, asks);
+    QCOMPARE(closes, 0); // closing at once is the caller's
+    if (question != nullptr) {
+        question->reject();
+    }
+}
+
+void HomePageTest::closingAnswers_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::addRow("cancel keeps the window") << Answer::Cancel << false << false;
+    QTest::addRow("don't save closes, writing nothing") << Answer::DontSave << true << false;
+    QTest::addRow("save closes once saved") << Answer::Save << true << true;
+    QTest::addRow("a cancelled Save dialog keeps the window")
+        << Answer::SaveDialogCancelled << false << false;
+    QTest::addRow("a failed save keeps the window") << Answer::SaveFails << false << false;
+}
+
+void HomePageTest::closingAnswers() {
+    QFETCH(Answer, answer);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->schedule().append(std::make_shared<Timer>("Wrap-up", 3, 0, _clock));
+    if (answer == Answer::SaveFails) {
+        _repo->setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
+    }
+
+    int closed = 0;
+    bool savedWhenClosed = false;
+    QVERIFY(!_page->mayClose([&] {
+        ++closed;
+        savedWhenClosed = fileHolds("Wrap-up");
+    }));
+    QDialog* question = dialog("saveBeforeClosingDialog");
+    QVERIFY(question != nullptr);
+    QCOMPARE(question->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+             QStringLiteral("Save changes to “Weekly” before closing?"));
+    switch (answer) {
+    case Answer::Cancel:
+        click(question, "cancelButton");
+        break;
+    case Answer::DontSave:
+        click(question, "dontSaveButton");
+        break;
+    case Answer::Save:
+    case Answer::SaveDialogCancelled:
+    case Answer::SaveFails: {
+        click(question, "saveButton");
+        QDialog* save = dialog("saveScheduleDialog");
+        QVERIFY(save != nullptr);
+        QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("titleField"))->text(),
+                 QStringLiteral("Weekly"));
+        click(save, answer == Answer::SaveDialogCancelled ? "cancelButton" : "saveButton");
+        if (answer == Answer::SaveFails) {
+            QDialog* failure = dialog("failureDialog");
+            QVERIFY(failure != nullptr);
+            QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                     QStringLiteral("Not saved"));
+            click(failure, "okButton");
+        }
+        break;
+    }
+    }
+    QVERIFY(dialogGone("saveBeforeClosingDialog") && dialogGone("saveScheduleDialog") &&
+            dialogGone("failureDialog"));
+    settle([&] { return closed > 0; });
+    QCOMPARE(closed, closes ? 1 : 0);
+    QCOMPARE(fileHolds("Wrap-up"), saved);
+    QCOMPARE(savedWhenClosed, saved);
+    QCOMPARE(_page->hasUnsavedChanges(), !saved);
+    if (!closes) {
+        // The window stays open, and the next close asks again.
+        QVERIFY(!_page->mayClose([&] { ++closed; }));
+        QVERIFY(dialog("saveBeforeClosingDialog") != nullptr);
+        click(dialog("saveBeforeClosingDialog"), "dontSaveButton");
+        QVERIFY(settle([&] { return closed == 1; }));
+    }
+}
+
+void HomePageTest::aSecondCloseWhileAskingAsksNothingMore() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->schedule().swap(0, 2);
+    int closed = 0;
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QDialog* question = dialog("saveBeforeClosingDialog");
+    QVERIFY(question != nullptr);
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    settle([] { return false; });
+    QCOMPARE(_page->findChildren<QDialog*>(QStringLiteral("saveBeforeClosingDialog")).size(), 1);
+
+    // Nor while the save it led to is under way.
+    click(question, "saveButton");
+    QDialog* save = dialog("saveScheduleDialog");
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QVERIFY(dialogGone("saveBeforeClosingDialog"));
+    click(save, "saveButton");
+    QVERIFY(settle([&] { return closed > 0; }));
+    settle([] { return false; });
+    QCOMPARE(closed, 1);
+    QVERIFY(_page->findChild<QDialog*>(QStringLiteral("saveBeforeClosingDialog")) == nullptr);
+}
+
+// The question has gone, but its answer is acted on only at a later turn of the event loop: a
+// close in between is not lost.
+void HomePageTest::aCloseRightAfterCancelAsksAgain() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->schedule().swap(0, 2);
+    int closed = 0;
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QPointer<QDialog> first = dialog("saveBeforeClosingDialog");
+    QVERIFY(first != nullptr);
+    click(first, "cancelButton");
+    QVERIFY(!_page->mayClose([&] { ++closed; }));
+    QVERIFY(settle([&] {
+        const auto questions = _page->findChildren<QDialog*>("saveBeforeClosingDialog");
+        return first.isNull() && questions.size() == 1 && questions.front()->isVisible();
+    }));
+    click(dialog("saveBeforeClosingDialog"), "dontSaveButton");
+    QVERIFY(settle([&] { return closed > 0; }));
+    settle([] { return false; });
+    QCOMPARE(closed, 1);
 }
 
 void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {

@@ -37,6 +37,17 @@ public:
     virtual void invokeMethod(const std::string& channel, const std::string& method,
                               const std::string& argumentsJson, Reply reply) = 0;
 
+    // Asked each time the window is about to close (its close button, Alt+F4, the window manager
+    // or the taskbar), before anything goes: true lets it close now; false keeps it open, for
+    // instance while the user is asked whether to save first, and the application may then close
+    // it later with closeWindow(). Without a handler the window closes at once.
+    using CloseHandler = std::function<bool()>;
+    virtual void setCloseHandler(CloseHandler handler) = 0;
+    // Closes the window at a later turn of the event loop, never inside this call, as a close
+    // that the handler let through: the engine shuts down and the program ends. The handler is
+    // not asked again.
+    virtual void closeWindow() = 0;
+
     // The version-information service.
     virtual VersionInfo versionInfo() const = 0;
     // The application-support folder service: one folder of this application for the signed-in

@@ -39,6 +39,7 @@ std::wstring RoamingAppData() {
 
 struct ProcessWindow {
     DWORD processId;
+    std::wstring title;
     HWND found;
 };
 
@@ -46,10 +47,10 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<ProcessWindow*>(data);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    wchar_t title[32] = {};
-    ::GetWindowTextW(window, title, 32);
+    wchar_t title[256] = {};
+    ::GetWindowTextW(window, title, 256);
     if (owner == search.processId && ::IsWindowVisible(window) != FALSE &&
-        std::wstring(title) == L"Vantrel") {
+        std::wstring(title) == search.title) {
         search.found = window;
         return FALSE;
     }
@@ -173,8 +174,8 @@ Program::~Program() {
     ::CloseHandle(_process);
 }
 
-HWND Program::WaitForWindow() {
-    ProcessWindow search{_processId, nullptr};
+HWND Program::WaitForWindow(const std::wstring& title) {
+    ProcessWindow search{_processId, title, nullptr};
     WaitUntil([&] {
         if (_process == nullptr || ::WaitForSingleObject(_process, 0) == WAIT_OBJECT_0) {
             return true;

@@ -69,8 +69,9 @@ public:
     Program& operator=(Program&&) = delete;
 
     bool started() const { return _process != nullptr; }
-    // The visible top-level window "Vantrel" of this process, or null when none appears in time.
-    HWND WaitForWindow();
+    // The visible top-level window of this process with `title`, or null when none appears in
+    // time.
+    HWND WaitForWindow(const std::wstring& title = L"Vantrel");
     // The exit code once the process has ended; STILL_ACTIVE when it does not end in time.
     DWORD WaitForExit();
     // What the process wrote to its standard error so far.

@@ -46,6 +46,28 @@ void CloseAndExpectZero(Program& program, HWND window) {
     EXPECT_EQ(program.WaitForExit(), DWORD{0});
 }
 
+// Asks the window of a schedule that was never saved to close, and waits for the question that
+// comes first; it takes the keys as it opens.
+HWND RequestCloseAndAwaitTheQuestion(Program& program, HWND window) {
+    e2e::RequestClose(window);
+    HWND question = program.WaitForWindow(L"Save this schedule before closing?");
+    if (question != nullptr &&
+        !e2e::WaitUntil([&] { return ::GetForegroundWindow() == question; })) {
+        return nullptr;
+    }
+    return question;
+}
+
+// Closes the window of a schedule that was never saved, answering "Don't Save" (the second
+// button: Tab twice, then Space), and expects the process to end with 0.
+void CloseWithoutSavingAndExpectZero(Program& program, HWND window) {
+    ASSERT_TRUE(RequestCloseAndAwaitTheQuestion(program, window) != nullptr);
+    e2e::PressKeys({VK_TAB});
+    e2e::PressKeys({VK_TAB});
+    e2e::PressKeys({VK_SPACE});
+    EXPECT_EQ(program.WaitForExit(), DWORD{0});
+}
+
 } // namespace
 
 HOST_TEST(DpiWindowOpensAtItsPlaceWithTheHomePageDrawn) {
@@ -249,7 +271,30 @@ HOST_TEST(KeysWorkWithoutAClick) {
     const std::vector<std::uint32_t> stop = Part(window, startStopButton);
     e2e::PressKeys({VK_RETURN});
     EXPECT_TRUE(e2e::WaitUntil([&] { return Part(window, startStopButton) != stop; }));
-    CloseAndExpectZero(program, window);
+    CloseWithoutSavingAndExpectZero(program, window);
+}
+
+HOST_TEST(ClosingAScheduleThatWasNeverSavedAsksFirst) {
+    e2e::ForgetSchedules();
+    Program program(e2e::InstalledFolder());
+    HWND window = program.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    ASSERT_TRUE(AddIntroWithTheKeys(window));
+
+    // Escape is "Cancel": the question goes, and the window with its schedule stays.
+    HWND question = RequestCloseAndAwaitTheQuestion(program, window);
+    ASSERT_TRUE(question != nullptr);
+    e2e::PressKeys({VK_ESCAPE});
+    EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(question) == FALSE; }));
+    EXPECT_TRUE(::IsWindowVisible(window) != FALSE);
+    EXPECT_TRUE(ShowsARow(window));
+
+    // "Don't Save" lets the window go, and nothing is written.
+    CloseWithoutSavingAndExpectZero(program, window);
+    EXPECT_EQ(::GetFileAttributesW(e2e::SchedulesFile().c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(program.Errors(), std::string());
 }
 
 HOST_TEST(ASegmentTypedAndSavedIsStoredAndOpensAtTheNextStart) {

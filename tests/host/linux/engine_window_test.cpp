@@ -146,6 +146,39 @@ TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
     EXPECT_EQ(window.GetHandle(), nullptr);
 }
 
+TEST(EngineWindow, AWindowTheApplicationHoldsClosesOnceItLetsItGo) {
+    TestApp::get().reset();
+    EngineWindow window(testProject());
+    ASSERT_TRUE(open(window));
+    QPointer<QWidget> frame = window.GetHandle();
+    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    window.SetQuitWhenClosed(true);
+    vantrel::AppHost* host = TestApp::get().lastHost();
+    int asked = 0;
+    host->setCloseHandler([&] {
+        ++asked;
+        return false;
+    });
+
+    // The close button: the application is asked, and the window stays while it decides.
+    EXPECT_FALSE(frame->close());
+    settle();
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+
+    // It lets the window go: the window closes, the engine shuts down and the loop ends.
+    QTimer::singleShot(0, frame, [host] { host->closeWindow(); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(2000);
+    EXPECT_EQ(QApplication::exec(), 0) << "the window's end ends the loop";
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(window.GetHandle(), nullptr);
+    EXPECT_EQ(asked, 1);
+}
+
 // Counts the derived class's hook as the base runs it.
 class CountingWindow final : public QtWindow {
 public:
