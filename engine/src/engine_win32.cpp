@@ -18,6 +18,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QWindow>
 
@@ -138,6 +139,36 @@ HWND nativeHandle(const QWidget* widget) {
     return reinterpret_cast<HWND>(widget->winId());
 }
 
+// Disables the host's window while a modal dialog blocks the view, as Windows does with the owner
+// of a modal dialog: clicks on the window then bring the dialog forward instead of raising the
+// window over it. The window is enabled again before the dialog goes, so that Windows gives the
+// activation back to it.
+class ModalStateMirror final : public QObject {
+public:
+    explicit ModalStateMirror(QWindow* view)
+        : QObject(view)
+        , _view(view) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == _view &&
+            (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked)) {
+            HWND view = reinterpret_cast<HWND>(_view->winId());
+            HWND host = ::GetAncestor(view, GA_ROOT);
+            if (host != nullptr && host != view) {
+                ::EnableWindow(host, type == QEvent::WindowBlocked ? FALSE : TRUE);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow* _view;
+};
+
 } // namespace
 
 bool retainRuntime() {
@@ -168,6 +199,7 @@ void prepareNativeView(EngineView* view) {
     view->setWindowFlags(Qt::FramelessWindowHint);
     view->setAttribute(Qt::WA_NativeWindow);
     view->winId();
+    new ModalStateMirror(view->windowHandle());
 }
 
 void adoptHostWindow(ViewController& controller) {
@@ -177,20 +209,19 @@ void adoptHostWindow(ViewController& controller) {
     }
     HWND native = nativeHandle(view);
     HWND parent = ::GetAncestor(native, GA_PARENT);
-    if (parent == nullptr || parent == ::GetDesktopWindow()) {
+    if (parent == nullptr || parent == ::GetDesktopWindow() ||
+        controller.hostWindow() == reinterpret_cast<WId>(parent)) {
         return;
     }
-    QWindow* handle = view->windowHandle();
-    if (handle->parent() != nullptr && handle->parent()->winId() == reinterpret_cast<WId>(parent)) {
-        return;
-    }
-    // Qt learns of the parent the host gave the view's window, so that it treats it as a child:
-    // positions inside the client area, the host's window as the one that is activated.
-    controller.setHostWindow(QWindow::fromWinId(reinterpret_cast<WId>(parent)));
-    handle->setParent(controller.hostWindow());
+    controller.setHostWindow(reinterpret_cast<WId>(parent));
+    // To Qt the view stays a window of its own (so that its dialogs can name it as the window they
+    // belong to), inside a native parent: Qt takes such a window for an embedded one, placed in its
+    // parent's client area and mapped to the screen through the system, once its place in the Z
+    // order changes. Hence the Z order in this first move to the whole client area.
     RECT client{};
     ::GetClientRect(parent, &client);
-    ::MoveWindow(native, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);
+    ::SetWindowPos(native, HWND_TOP, 0, 0, client.right - client.left, client.bottom - client.top,
+                   SWP_NOACTIVATE | SWP_NOREDRAW);
     view->show();
 }
 

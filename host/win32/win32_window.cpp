@@ -133,6 +133,12 @@ void Win32Window::Destroy() {
 
 void Win32Window::EmbedChild(HWND child) {
     _childHandle = child;
+    // SetParent leaves the style alone: a window made as a pop-up (as a toolkit makes a window
+    // that has no parent yet) would stay one inside the client area, and Windows would activate it
+    // on its own, away from this window. A child window it must be, before it moves in.
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
+    ::SetWindowLongPtrW(child, GWL_STYLE,
+                        static_cast<LONG_PTR>((style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD));
     ::SetParent(child, _windowHandle);
     const RECT frame = ClientBounds();
     ::MoveWindow(child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
