@@ -6,6 +6,7 @@
 
 #include "resources/resource.h"
 #include "vantrel/engine.h"
+#include "work_area.h"
 
 namespace {
 
@@ -103,10 +104,16 @@ bool Win32Window::Open(const std::wstring& title, const WindowPoint& origin,
     HMONITOR monitor = ::MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const UINT dpi = VtGetDpiForMonitor(monitor);
 
-    HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                    ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
-                                    ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi),
-                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // Scaled, the window may be taller than the monitor (400 x 720 at 150 % on a 1080-pixel
+    // laptop screen): it is then fitted into the part that the taskbar leaves free, so that
+    // nothing of it lies under the taskbar or off the screen.
+    const WindowRect frame =
+        FitIntoWorkArea(WindowRect{ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
+                                   ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi)},
+                        MonitorWorkArea(monitor));
+    HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, frame.x,
+                                    frame.y, frame.width, frame.height, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), this);
     if (window == nullptr) {
         return false;
     }
