@@ -3,6 +3,8 @@
 // What the engine does differently on Windows, where the host owns the process, its one top-level
 // window and the message loop.
 
+#include <windows.h>
+
 class QWidget;
 
 namespace vantrel::engine {
@@ -20,6 +22,9 @@ void prepareNativeView(EngineView* view);
 // Once the host has embedded the view's window, tells Qt which window is its parent and shows the
 // view inside it.
 void adoptHostWindow(ViewController& controller);
+// Before the host's window takes the rectangle Windows suggests for a monitor of another scale:
+// moves the view to that monitor's screen, and makes it fill the client area again afterwards.
+void followDpiChange(ViewController& controller, const RECT& suggested);
 // Whether the view's window is shown, its ancestors included.
 bool isOnScreen(const QWidget* view);
 

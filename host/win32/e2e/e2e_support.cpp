@@ -38,6 +38,7 @@ std::wstring RoamingAppData() {
 
 struct ProcessWindow {
     DWORD processId;
+    std::wstring title;
     HWND found;
 };
 
@@ -45,10 +46,9 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<ProcessWindow*>(data);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    wchar_t title[32] = {};
-    ::GetWindowTextW(window, title, 32);
-    if (owner == search.processId && ::IsWindowVisible(window) != FALSE &&
-        std::wstring(title) == L"Vantrel") {
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    if (owner == search.processId && ::IsWindowVisible(window) != FALSE && search.title == title) {
         search.found = window;
         return FALSE;
     }
@@ -172,8 +172,8 @@ Program::~Program() {
     ::CloseHandle(_process);
 }
 
-HWND Program::WaitForWindow() {
-    ProcessWindow search{_processId, nullptr};
+HWND Program::WaitForWindow(const std::wstring& title) {
+    ProcessWindow search{_processId, title, nullptr};
     WaitUntil([&] {
         if (_process == nullptr || ::WaitForSingleObject(_process, 0) == WAIT_OBJECT_0) {
             return true;
@@ -271,6 +271,22 @@ bool IsTopmost(HWND window) {
     return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) == FALSE) {
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
 void PressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
@@ -297,7 +313,11 @@ void TypeText(const std::wstring& text) {
 void Click(HWND window, int x, int y) {
     POINT point{Physical(x), Physical(y)};
     ::ClientToScreen(window, &point);
-    ::SetCursorPos(point.x, point.y);
+    ClickScreen(point.x, point.y);
+}
+
+void ClickScreen(int x, int y) {
+    ::SetCursorPos(x, y);
     INPUT inputs[2]{};
     inputs[0].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
