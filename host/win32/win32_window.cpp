@@ -150,7 +150,11 @@ void Win32Window::EmbedChild(HWND child) {
     const RECT frame = ClientBounds();
     ::MoveWindow(child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  TRUE);
-    ::SetFocus(_childHandle);
+    // The focus in a child activates the window it is in: a window that is not the active one
+    // (still hidden, as while it waits for its first frame) gives it when it is activated.
+    if (::GetActiveWindow() == _windowHandle) {
+        ::SetFocus(_childHandle);
+    }
 }
 
 void Win32Window::SetQuitWhenClosed(bool quitWhenClosed) {
@@ -207,9 +211,15 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
         return 0;
 
     case WM_DPICHANGED: {
+        // The rectangle Windows suggests keeps the window's size in logical pixels, which on a
+        // monitor of a higher scale may no longer fit (a window as tall as a 100 % screen, moved
+        // to a laptop at 175 %): it is then fitted into that monitor's work area.
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+        const WindowRect frame = FitIntoWorkArea(
+            WindowRect{suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top},
+            MonitorWorkArea(::MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)));
+        ::SetWindowPos(window, nullptr, frame.x, frame.y, frame.width, frame.height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }

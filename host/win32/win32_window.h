@@ -31,7 +31,8 @@ public:
     // unregisters the window class.
     void Destroy();
 
-    // Makes `child` the content of the window: reparented, filling the client area, focused.
+    // Makes `child` the content of the window: a child window filling the client area, with the
+    // keyboard focus whenever the window is active.
     void EmbedChild(HWND child);
 
     // Whether destroying the window posts the quit message that ends the message loop.

@@ -338,6 +338,10 @@ HOST_TEST(EmbeddedChildFillsTheClientAreaAfterEveryResize) {
     window.EmbedChild(child);
     EXPECT_TRUE(::GetParent(child) == handle);
     EXPECT_EQ(ChildRect(child), ClientRect(handle));
+    // The hidden window is not activated for the child's sake: the child has the focus once the
+    // window is shown.
+    EXPECT_TRUE(::GetActiveWindow() != handle);
+    window.Show();
     EXPECT_TRUE(::GetFocus() == child);
 
     const SIZE sizes[] = {{640, 480}, {300, 900}, {1200, 200}, {400, 720}};
@@ -394,15 +398,29 @@ HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
     ::DestroyWindow(other);
 }
 
-HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangle) {
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
-    RECT suggested{100, 120, 800, 1000};
-    EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
-                             reinterpret_cast<LPARAM>(&suggested)),
-              LRESULT{0});
-    EXPECT_EQ(WindowRect(window.GetHandle()), suggested);
-    EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangleInsideTheWorkArea) {
+    struct Row {
+        const char* name;
+        RECT suggested;
+        RECT taken;
+    };
+    // The rows are written for the test session's 1920 x 1080 screen, which has no taskbar.
+    const Row rows[] = {
+        {"as suggested where it fits", {100, 120, 800, 1000}, {100, 120, 800, 1000}},
+        {"taller than the screen is fitted", {100, 120, 800, 1380}, {100, 0, 800, 1080}},
+    };
+    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
+    for (const Row& row : rows) {
+        const harness::Case scope(row.name);
+        RecordingWindow window;
+        ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
+        RECT suggested = row.suggested;
+        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
+                                 reinterpret_cast<LPARAM>(&suggested)),
+                  LRESULT{0});
+        EXPECT_EQ(WindowRect(window.GetHandle()), row.taken);
+        EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+    }
 }
 
 HOST_TEST(TitleBarFollowsTheAppsTheme) {
