@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
+#include <QWindow>
 
 #include "schedule.h"
 
@@ -198,6 +199,10 @@ TimerKeyBindings::TimerKeyBindings(QWidget* scope)
     // Sees every key of the application: a binding must not fire while another key is down,
     // wherever that key went.
     qApp->installEventFilter(this);
+    // A key's release may report nowhere when the keyboard moves to another window between its
+    // press and its release (a dialog that the press opened or closed): what was held then is
+    // forgotten, so that it cannot hold the bindings back for good.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { _keysDown.clear(); });
 }
 
 template <class Intent> void TimerKeyBindings::_bind(QKeyCombination keys) {

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Vantrel for Windows with MinGW-w64 against Qt for Windows, packs it, and runs under
-# Wine on a virtual screen the host's own tests (against the test engine), the storage's tests and
-# the end-to-end tests of the installed program: once at 96 DPI (everything), once at 144 DPI (the
-# program at rest with every length of schedule) and once at 168 DPI (the tests whose names start
-# with Dpi).
+# Wine on a virtual screen (1920 x 1080) the host's own tests (against the test engine), the
+# storage's tests and the end-to-end tests of the installed program: once at 96 DPI (everything),
+# then at 144 and 168 DPI (the tests whose names start with Dpi), where the scaled window no longer
+# fits the screen.
 # Needs the packages mingw-w64, wine, wine64, xvfb and imagemagick (scripts/setup.sh installs them)
 # and Qt for Windows in ../shared/qt6-windows (or where VANTREL_QT_WINDOWS_DIR points).
 set -euo pipefail
@@ -62,14 +62,12 @@ run_tests vantrel_storage_tests 96
 run_tests vantrel_e2e 96
 
 # Wine takes the screen's DPI from the user's LogPixels when its server starts.
-wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144
-restart_wineserver
-run_tests vantrel_e2e 144 RestsOnceShown
-
-wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 168
-restart_wineserver
-run_tests vantrel_win32_tests 168 Dpi
-run_tests vantrel_e2e 168 Dpi
+for dpi in 144 168; do
+    wine_reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+    restart_wineserver
+    run_tests vantrel_win32_tests "$dpi" Dpi
+    run_tests vantrel_e2e "$dpi" Dpi
+done
 
 echo "Windows: $passed passed, $failed failed in $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ]

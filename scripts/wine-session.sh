@@ -1,4 +1,5 @@
-# Sourced by the scripts that run Windows programs under Wine: starts an Xvfb screen (1920 x 1440)
+# Sourced by the scripts that run Windows programs under Wine: starts an Xvfb screen (1920 x 1080,
+# the usual laptop's, on which the window at 150 % and 175 % must be fitted)
 # and a fresh Wine prefix for this run only, both removed when the sourcing script exits, and
 # defines wine_program, wineserver_program, wine_reg and restart_wineserver.
 
@@ -22,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
     [ -s "$work/display" ] && break

@@ -18,7 +18,10 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 
 #include "app_library.h"
@@ -141,6 +144,85 @@ HWND nativeHandle(const QWidget* widget) {
     return reinterpret_cast<HWND>(widget->winId());
 }
 
+RECT clientArea(HWND window) {
+    RECT client{};
+    ::GetClientRect(window, &client);
+    return client;
+}
+
+// The screen Qt keeps for `monitor`, found by the device name both go by; null when Qt has none.
+QScreen* screenOf(HMONITOR monitor) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof(info);
+    if (monitor == nullptr || ::GetMonitorInfoW(monitor, &info) == FALSE) {
+        return nullptr;
+    }
+    const QString name = QString::fromWCharArray(info.szDevice);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == name) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+// Puts the view on the screen of `monitor`, so that it is laid out and drawn at that monitor's
+// scale. Qt follows a window of its own to a monitor of another scale only when Windows tells
+// that window of the new DPI (WM_DPICHANGED), which it tells top-level windows alone. True when
+// the view was on another screen.
+bool followMonitor(EngineView* view, HMONITOR monitor) {
+    QWindow* window = view->windowHandle();
+    QScreen* screen = screenOf(monitor);
+    if (window == nullptr || screen == nullptr || window->screen() == screen) {
+        return false;
+    }
+    window->setScreen(screen);
+    return true;
+}
+
+// Gives the view's window the whole client area of its parent, unless it has it already.
+void fillClientArea(HWND view) {
+    HWND parent = ::GetAncestor(view, GA_PARENT);
+    const RECT client = clientArea(parent);
+    RECT now{};
+    ::GetWindowRect(view, &now);
+    ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&now), 2);
+    if (::EqualRect(&now, &client) == FALSE) {
+        ::SetWindowPos(view, nullptr, 0, 0, client.right, client.bottom,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Disables the host's window while a modal dialog blocks the view, as Windows does with the owner
+// of a modal dialog: clicks on the window then bring the dialog forward instead of raising the
+// window over it. The window is enabled again before the dialog goes, so that Windows gives the
+// activation back to it.
+class ModalStateMirror final : public QObject {
+public:
+    explicit ModalStateMirror(QWindow* view)
+        : QObject(view)
+        , _view(view) {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == _view &&
+            (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked)) {
+            HWND view = reinterpret_cast<HWND>(_view->winId());
+            HWND host = ::GetAncestor(view, GA_ROOT);
+            if (host != nullptr && host != view) {
+                ::EnableWindow(host, type == QEvent::WindowBlocked ? FALSE : TRUE);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWindow* _view;
+};
+
 } // namespace
 
 bool retainRuntime() {
@@ -171,6 +253,7 @@ void prepareNativeView(EngineView* view) {
     view->setWindowFlags(Qt::FramelessWindowHint);
     view->setAttribute(Qt::WA_NativeWindow);
     view->winId();
+    new ModalStateMirror(view->windowHandle());
 }
 
 void adoptHostWindow(ViewController& controller) {
@@ -180,21 +263,40 @@ void adoptHostWindow(ViewController& controller) {
     }
     HWND native = nativeHandle(view);
     HWND parent = ::GetAncestor(native, GA_PARENT);
-    if (parent == nullptr || parent == ::GetDesktopWindow()) {
+    if (parent == nullptr || parent == ::GetDesktopWindow() ||
+        controller.hostWindow() == reinterpret_cast<WId>(parent)) {
         return;
     }
-    QWindow* handle = view->windowHandle();
-    if (handle->parent() != nullptr && handle->parent()->winId() == reinterpret_cast<WId>(parent)) {
-        return;
+    controller.setHostWindow(reinterpret_cast<WId>(parent));
+    const RECT client = clientArea(parent);
+    if (followMonitor(view, ::MonitorFromWindow(parent, MONITOR_DEFAULTTONEAREST))) {
+        // The view was made at the scale of the primary screen. Qt reads a window's size in the
+        // new scale only when the size changes: one pixel less first.
+        ::SetWindowPos(native, nullptr, 0, 0, client.right, client.bottom - 1,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
     }
-    // Qt learns of the parent the host gave the view's window, so that it treats it as a child:
-    // positions inside the client area, the host's window as the one that is activated.
-    controller.setHostWindow(QWindow::fromWinId(reinterpret_cast<WId>(parent)));
-    handle->setParent(controller.hostWindow());
-    RECT client{};
-    ::GetClientRect(parent, &client);
-    ::MoveWindow(native, 0, 0, client.right - client.left, client.bottom - client.top, FALSE);
+    // To Qt the view stays a window of its own (so that its dialogs can name it as the window they
+    // belong to), inside a native parent: Qt takes such a window for an embedded one, placed in its
+    // parent's client area and mapped to the screen through the system, once its place in the Z
+    // order changes. Hence the Z order in this first move to the whole client area.
+    ::SetWindowPos(native, HWND_TOP, 0, 0, client.right, client.bottom,
+                   SWP_NOACTIVATE | SWP_NOREDRAW);
     view->show();
+}
+
+void followDpiChange(ViewController& controller, const RECT& suggested) {
+    EngineView* view = controller.view();
+    if (view == nullptr) {
+        return;
+    }
+    // Before the host's window takes the suggested rectangle, so that the new size of the view
+    // that follows is taken at the new scale.
+    followMonitor(view, ::MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST));
+    // Then Windows tells the view itself of the new DPI (WM_DPICHANGED_AFTERPARENT), and a
+    // toolkit that scales its window's size for it would make the view outgrow the client area,
+    // which its parent has already laid out: once that is done, the view fills it again.
+    QMetaObject::invokeMethod(
+        view, [view] { fillClientArea(nativeHandle(view)); }, Qt::QueuedConnection);
 }
 
 bool isOnScreen(const QWidget* view) {
@@ -301,6 +403,9 @@ bool VtViewControllerHandleTopLevelWindowProc(VtViewControllerRef controller, HW
     }
     auto* viewController = reinterpret_cast<ViewController*>(controller);
     vantrel::engine::adoptHostWindow(*viewController);
+    if (message == WM_DPICHANGED && lparam != 0) {
+        vantrel::engine::followDpiChange(*viewController, *reinterpret_cast<const RECT*>(lparam));
+    }
     // The application sees the top-level window's messages (the system's setting changes among
     // them) through Qt's native event filters, as it sees those of Qt's own windows.
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();

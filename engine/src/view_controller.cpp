@@ -67,7 +67,6 @@ ViewController::~ViewController() {
     delete _view.data();
 #ifdef _WIN32
     _engine.reset();
-    _hostWindow.reset();
     releaseRuntime();
 #endif
 }

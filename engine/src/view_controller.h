@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QPointer>
-#include <QWindow>
 
 #include "engine_core.h"
 #include "engine_view.h"
@@ -27,12 +26,13 @@ public:
     void forceRedraw();
 
 #ifdef _WIN32
-    // Qt's stand-in for the host's top-level window, the parent of the view's window.
-    QWindow* hostWindow() const {
-        return _hostWindow.get();
+    // The native handle of the host's window that the view's window is a child of; 0 until the
+    // host has embedded the view.
+    WId hostWindow() const {
+        return _hostWindow;
     }
-    void setHostWindow(QWindow* window) {
-        _hostWindow.reset(window);
+    void setHostWindow(WId window) {
+        _hostWindow = window;
     }
 #endif
 
@@ -44,7 +44,7 @@ private:
     // deletes that window first.
     QPointer<EngineView> _view;
 #ifdef _WIN32
-    std::unique_ptr<QWindow> _hostWindow;
+    WId _hostWindow = 0;
 #endif
 };
 

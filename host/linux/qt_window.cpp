@@ -7,11 +7,13 @@
 #include <QEvent>
 #include <QIcon>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include "title_bar_theme.h"
+#include "work_area.h"
 
 // The top-level widget. It hands its events to its owner and tells it when it goes.
 class QtWindow::Frame final : public QWidget {
@@ -71,6 +73,21 @@ private:
     std::function<void()> _then;
 };
 
+// `window` fitted into the available area of the screen that holds its origin, or of the primary
+// screen when none does.
+WindowRect FitIntoAvailableArea(const WindowRect& window) {
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(window.x, window.y));
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return window;
+    }
+    const QRect available = screen->availableGeometry();
+    return FitIntoWorkArea(
+        window, WindowRect{available.x(), available.y(), available.width(), available.height()});
+}
+
 } // namespace
 
 QtWindow::QtWindow() = default;
@@ -84,10 +101,15 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
+    // Where it would stick out of the screen's available area (a window taller than a small
+    // screen), the window is fitted into it, so that no part of it lies under a panel or off the
+    // screen.
+    const WindowRect frame =
+        FitIntoAvailableArea(WindowRect{origin.x, origin.y, size.width, size.height});
     // The position is the frame's, and the size is made the outer one once the frame is known;
     // without a window manager the frame is the window itself.
-    _window->move(origin.x, origin.y);
-    _window->resize(size.width, size.height);
+    _window->move(frame.x, frame.y);
+    _window->resize(frame.width, frame.height);
     // The desktop's light or dark setting is asked for now and awaited only when the window is
     // first shown, so that the question overlaps the rest of the start-up.
     TitleBarTheme::instance().ask();
@@ -95,7 +117,7 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
     _window->winId();
     ApplyTitleBarTheme(_window);
     TitleBarTheme::instance().onChange(_window, [window = _window] { ApplyTitleBarTheme(window); });
-    _outerSize = QSize(size.width, size.height);
+    _outerSize = QSize(frame.width, frame.height);
     FitOuterSize(_window);
 
     return OnCreated();

@@ -24,8 +24,9 @@ public:
     QtWindow(const QtWindow&) = delete;
     QtWindow& operator=(const QtWindow&) = delete;
 
-    // Creates the window, hidden, after destroying one this object already had. True when it
-    // exists and OnCreated reported success; the window stays hidden either way.
+    // Creates the window, hidden, after destroying one this object already had, fitted into the
+    // available area of the screen that holds `origin`. True when it exists and OnCreated
+    // reported success; the window stays hidden either way.
     bool Open(const QString& title, WindowPoint origin, WindowSize size);
     // Shows the window in its normal state and activates it; true if it was visible before.
     bool Show();

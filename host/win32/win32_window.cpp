@@ -6,6 +6,7 @@
 
 #include "resources/resource.h"
 #include "vantrel/engine.h"
+#include "work_area.h"
 
 namespace {
 
@@ -103,10 +104,16 @@ bool Win32Window::Open(const std::wstring& title, const WindowPoint& origin,
     HMONITOR monitor = ::MonitorFromPoint(target, MONITOR_DEFAULTTONEAREST);
     const UINT dpi = VtGetDpiForMonitor(monitor);
 
-    HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW,
-                                    ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
-                                    ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi),
-                                    nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+    // Scaled, the window may be taller than the monitor (400 x 720 at 150 % on a 1080-pixel
+    // laptop screen): it is then fitted into the part that the taskbar leaves free, so that
+    // nothing of it lies under the taskbar or off the screen.
+    const WindowRect frame =
+        FitIntoWorkArea(WindowRect{ScaleForDpi(origin.x, dpi), ScaleForDpi(origin.y, dpi),
+                                   ScaleForDpi(size.width, dpi), ScaleForDpi(size.height, dpi)},
+                        MonitorWorkArea(monitor));
+    HWND window = ::CreateWindowExW(0, windowClass, title.c_str(), WS_OVERLAPPEDWINDOW, frame.x,
+                                    frame.y, frame.width, frame.height, nullptr, nullptr,
+                                    ::GetModuleHandleW(nullptr), this);
     if (window == nullptr) {
         return false;
     }
@@ -133,11 +140,21 @@ void Win32Window::Destroy() {
 
 void Win32Window::EmbedChild(HWND child) {
     _childHandle = child;
+    // SetParent leaves the style alone: a window made as a pop-up (as a toolkit makes a window
+    // that has no parent yet) would stay one inside the client area, and Windows would activate it
+    // on its own, away from this window. A child window it must be, before it moves in.
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(child, GWL_STYLE));
+    ::SetWindowLongPtrW(child, GWL_STYLE,
+                        static_cast<LONG_PTR>((style & ~static_cast<DWORD>(WS_POPUP)) | WS_CHILD));
     ::SetParent(child, _windowHandle);
     const RECT frame = ClientBounds();
     ::MoveWindow(child, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
                  TRUE);
-    ::SetFocus(_childHandle);
+    // The focus in a child activates the window it is in: a window that is not the active one
+    // (still hidden, as while it waits for its first frame) gives it when it is activated.
+    if (::GetActiveWindow() == _windowHandle) {
+        ::SetFocus(_childHandle);
+    }
 }
 
 void Win32Window::SetQuitWhenClosed(bool quitWhenClosed) {
@@ -194,9 +211,15 @@ LRESULT Win32Window::HandleMessage(HWND window, UINT message, WPARAM wparam,
         return 0;
 
     case WM_DPICHANGED: {
+        // The rectangle Windows suggests keeps the window's size in logical pixels, which on a
+        // monitor of a higher scale may no longer fit (a window as tall as a 100 % screen, moved
+        // to a laptop at 175 %): it is then fitted into that monitor's work area.
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        ::SetWindowPos(window, nullptr, suggested->left, suggested->top,
-                       suggested->right - suggested->left, suggested->bottom - suggested->top,
+        const WindowRect frame = FitIntoWorkArea(
+            WindowRect{suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top},
+            MonitorWorkArea(::MonitorFromRect(suggested, MONITOR_DEFAULTTONEAREST)));
+        ::SetWindowPos(window, nullptr, frame.x, frame.y, frame.width, frame.height,
                        SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }

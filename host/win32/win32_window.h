@@ -19,8 +19,9 @@ public:
     Win32Window& operator=(Win32Window&&) = delete;
 
     // Creates the window hidden at `origin` and `size` (logical pixels, outer size) scaled for the
-    // monitor nearest to `origin`, then runs OnCreated. A window this object already had is
-    // destroyed first. True when the window exists and OnCreated succeeded.
+    // monitor nearest to `origin` and fitted into that monitor's work area, then runs OnCreated.
+    // A window this object already had is destroyed first. True when the window exists and
+    // OnCreated succeeded.
     bool Open(const std::wstring& title, const WindowPoint& origin, const WindowSize& size);
 
     // Shows the window in its normal state; true if it was visible before.
@@ -30,7 +31,8 @@ public:
     // unregisters the window class.
     void Destroy();
 
-    // Makes `child` the content of the window: reparented, filling the client area, focused.
+    // Makes `child` the content of the window: a child window filling the client area, with the
+    // keyboard focus whenever the window is active.
     void EmbedChild(HWND child);
 
     // Whether destroying the window posts the quit message that ends the message loop.

@@ -1,4 +1,5 @@
-// The window-management plug-in over Qt: sizes the top-level window and keeps it above others.
+// The window-management plug-in over Qt: sizes the top-level window inside its screen's available
+// area and keeps it above others.
 
 #include <cstdlib>
 #include <cstring>
@@ -6,6 +7,7 @@
 #include <string>
 
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,6 +15,7 @@
 
 #include "window_manager/window_manager_plugin.h"
 #include "window_manager/window_manager_protocol.h"
+#include "work_area.h"
 
 namespace {
 
@@ -21,9 +24,21 @@ QWidget* topLevelWindow(VtPluginRegistrarRef registrar) {
 }
 
 // Gives `window` the outer size `size`, frame included, where the window system tells the frame.
+// The window keeps its place unless it would then stick out of its screen's available area (the
+// desktop's panels left out); it is then moved, and shrunk if need be, into it.
 void resizeOuter(QWidget* window, QSize size) {
-    const QSize frame = window->frameGeometry().size() - window->geometry().size();
-    window->resize(size - frame);
+    const QRect outer = window->frameGeometry();
+    const QSize frame = outer.size() - window->geometry().size();
+    WindowRect fitted{outer.x(), outer.y(), size.width(), size.height()};
+    if (const QScreen* screen = window->screen()) {
+        const QRect available = screen->availableGeometry();
+        fitted = FitIntoWorkArea(fitted, WindowRect{available.x(), available.y(), available.width(),
+                                                    available.height()});
+    }
+    if (fitted.x != outer.x() || fitted.y != outer.y()) {
+        window->move(fitted.x, fitted.y);
+    }
+    window->resize(QSize(fitted.width, fitted.height) - frame);
 }
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {

@@ -1,5 +1,6 @@
 // The window-management plug-in on Windows: sizes the top-level window in logical pixels for the
-// DPI of the monitor it is on, and holds it above other windows or lets it go.
+// DPI of the monitor it is on, inside that monitor's work area, and holds it above other windows
+// or lets it go.
 
 #include "window_manager/window_manager_plugin.h"
 
@@ -11,16 +12,25 @@
 
 #include "engine_project.h"
 #include "window_manager/window_manager_protocol.h"
+#include "work_area.h"
 
 namespace {
 
 using window_manager::Call;
 
 void SetSize(HWND window, const Call& call, VtReplyRef reply) {
-    const UINT dpi = VtGetDpiForMonitor(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
-    if (::SetWindowPos(window, nullptr, 0, 0, ScaleForDpi(call.width, dpi),
-                       ScaleForDpi(call.height, dpi),
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) == FALSE) {
+    HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    const UINT dpi = VtGetDpiForMonitor(monitor);
+    RECT bounds{};
+    ::GetWindowRect(window, &bounds);
+    // The window keeps its place unless the new size would make it stick out of the part of its
+    // monitor that the taskbar leaves free; it is then moved, and shrunk if need be, into it.
+    const WindowRect frame =
+        FitIntoWorkArea(WindowRect{bounds.left, bounds.top, ScaleForDpi(call.width, dpi),
+                                   ScaleForDpi(call.height, dpi)},
+                        MonitorWorkArea(monitor));
+    if (::SetWindowPos(window, nullptr, frame.x, frame.y, frame.width, frame.height,
+                       SWP_NOZORDER | SWP_NOACTIVATE) == FALSE) {
         VtReplyError(reply, "The window could not be resized.");
         return;
     }

@@ -194,6 +194,50 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, CompactMode, testing::Values(false, tru
                              return info.param ? "UnderTwm" : "WithoutWindowManager";
                          });
 
+// Every dialog belongs to the program's window: the window manager keeps it above that window
+// and minimises it with it. The menu button is pressed through the accessibility bus and the
+// keyboard picks the entry (the menu is a pop-up window of its own, whose entries are not on the
+// accessibility bus); without a window manager nobody gives the keyboard back to the window
+// when a dialog goes, so no key is sent to the window itself.
+TEST(Dialogs, AreTransientForTheProgramsWindow) {
+    TestSession session(/*withSessionBus=*/true);
+    Running running(session);
+    ASSERT_NE(running.window, 0u);
+    ASSERT_TRUE(running.accessibility.ready());
+    Accessibility& a11y = running.accessibility;
+    ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
+
+    struct Row {
+        QStringList entryKeys;
+        std::string title;
+    };
+    const Row rows[] = {
+        {{"Down"}, "Confirm"},
+        {{"Down", "Down"}, "Load schedule"},
+        {{"Down", "Down", "Down"}, "Save schedule"},
+        {{"Up"}, "About Vantrel"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        pressWithoutPointer(a11y, menuButton);
+        ASSERT_TRUE(waitUntil([&] { return session.x11().popupShown(); })) << "no menu opened";
+        QStringList keys{"key", "--delay", "100"};
+        keys.append(row.entryKeys);
+        keys.append(QStringLiteral("Return"));
+        session.xdotool(keys);
+        std::vector<std::uint32_t> dialogs;
+        ASSERT_TRUE(waitUntil([&] {
+            dialogs = session.x11().viewableWindows(row.title);
+            return dialogs.size() == 1;
+        })) << "no dialog \""
+            << row.title << "\"";
+        EXPECT_EQ(session.x11().windowProperty(dialogs.front(), "WM_TRANSIENT_FOR"),
+                  std::optional<std::uint32_t>(running.window));
+        session.xdotool({"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return session.x11().viewableWindows(row.title).empty(); }));
+    }
+}
+
 const char* const savedWeek = R"({
     "default": "Week",
     "schedules": [

@@ -179,6 +179,17 @@ std::vector<std::uint32_t> X11Probe::cardinalProperty(std::uint32_t window,
                                       values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+std::optional<std::uint32_t> X11Probe::windowProperty(std::uint32_t window,
+                                                      const std::string& property) {
+    Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        _connection,
+        xcb_get_property(_connection, 0, window, atom(property), XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return std::nullopt;
+    }
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+}
+
 std::vector<std::string> X11Probe::atomProperty(std::uint32_t window, const std::string& property) {
     std::vector<std::string> names;
     Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(

@@ -41,6 +41,8 @@ public:
     std::optional<std::string> textProperty(std::uint32_t window, const std::string& property);
     // The 32-bit values of a CARDINAL property (e.g. _NET_WM_ICON); empty when there is none.
     std::vector<std::uint32_t> cardinalProperty(std::uint32_t window, const std::string& property);
+    // A WINDOW-typed property (e.g. WM_TRANSIENT_FOR), or nothing when the window has none.
+    std::optional<std::uint32_t> windowProperty(std::uint32_t window, const std::string& property);
     // The names of the atoms in an ATOM-typed property (e.g. _NET_WM_STATE).
     std::vector<std::string> atomProperty(std::uint32_t window, const std::string& property);
     // The window's outer box on the screen, its border included.

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,6 +73,27 @@ TEST_F(PlugIns, WindowManagerSetsTheOuterSizeAndKeepsThePosition) {
 
     EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 720})").ok);
     EXPECT_EQ(window.frameGeometry().size(), QSize(400, 720));
+}
+
+TEST_F(PlugIns, WindowManagerKeepsTheWindowInsideTheScreensAvailableArea) {
+    const QRect available = window.screen()->availableGeometry();
+    ASSERT_GT(available.height(), 300);
+    // Low on the screen, the compact window fits where it is and the full one is moved up.
+    window.move(10, available.bottom() - 300);
+    const QPoint low = window.pos();
+    EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 250})").ok);
+    EXPECT_EQ(window.frameGeometry(), QRect(low, QSize(400, 250)));
+
+    EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 720})").ok);
+    const QSize full(400, std::min(720, available.height()));
+    EXPECT_EQ(window.frameGeometry().size(), full);
+    EXPECT_TRUE(available.contains(window.frameGeometry())) << window.frameGeometry().y();
+    EXPECT_EQ(window.pos().x(), low.x());
+
+    // Taller than the screen: as tall as the available area.
+    EXPECT_TRUE(call("window_manager", "setSize", R"({"width": 400, "height": 100000})").ok);
+    EXPECT_EQ(window.frameGeometry(),
+              QRect(QPoint(low.x(), available.top()), QSize(400, available.height())));
 }
 
 TEST_F(PlugIns, WindowManagerHoldsTheWindowAboveOthersAndLetsGo) {

@@ -38,6 +38,7 @@ private Q_SLOTS:
     void keysDownFollowThePhysicalKeys();
     void keysHeldBackByTheAccessibilityBridgeComeUp_data();
     void keysHeldBackByTheAccessibilityBridgeComeUp();
+    void aKeyWhoseReleaseWentAstrayHoldsNothingBack();
     void bindingsWorkWhereverTheFocusIsInTheScope();
     void textFieldKeepsSpaceAndEnter();
     void nothingFiresWhileAModalDialogIsOpen();
@@ -569,6 +570,27 @@ void ActionsTest::keysHeldBackByTheAccessibilityBridgeComeUp() {
     click(Qt::Key_Return);
     QCOMPARE(f.counts.startStop, 1);
     QCOMPARE(f.counts.advance, 1);
+}
+
+void ActionsTest::aKeyWhoseReleaseWentAstrayHoldsNothingBack() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    // Enter opens a dialog (as it does on a menu's entry), and the window system hands its
+    // release to no window of the program's: it is never seen.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.counts.advance, 1);
+    QDialog dialog(&f.window);
+    dialog.setModal(true);
+    dialog.open();
+    dialog.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), dialog.windowHandle());
+    dialog.close();
+    f.window.activateWindow();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), f.window.windowHandle());
+    f.scope->setFocus();
+    click(Qt::Key_Space);
+    QCOMPARE(f.counts.startStop, 1);
 }
 
 void ActionsTest::bindingsWorkWhereverTheFocusIsInTheScope() {

@@ -47,10 +47,9 @@ BOOL CALLBACK FindProgramWindow(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<ProcessWindow*>(data);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    wchar_t title[256] = {};
-    ::GetWindowTextW(window, title, 256);
-    if (owner == search.processId && ::IsWindowVisible(window) != FALSE &&
-        std::wstring(title) == search.title) {
+    wchar_t title[64] = {};
+    ::GetWindowTextW(window, title, 64);
+    if (owner == search.processId && ::IsWindowVisible(window) != FALSE && search.title == title) {
         search.found = window;
         return FALSE;
     }
@@ -309,6 +308,22 @@ bool IsTopmost(HWND window) {
     return (::GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
 }
 
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+    return info.rcWork;
+}
+
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info) == FALSE) {
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
 void PressKeys(std::initializer_list<WORD> keys) {
     std::vector<INPUT> inputs;
     for (const WORD key : keys) {
@@ -335,7 +350,11 @@ void TypeText(const std::wstring& text) {
 void Click(HWND window, int x, int y) {
     POINT point{Physical(x), Physical(y)};
     ::ClientToScreen(window, &point);
-    ::SetCursorPos(point.x, point.y);
+    ClickScreen(point.x, point.y);
+}
+
+void ClickScreen(int x, int y) {
+    ::SetCursorPos(x, y);
     INPUT inputs[2]{};
     inputs[0].type = INPUT_MOUSE;
     inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;

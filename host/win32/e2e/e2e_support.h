@@ -69,7 +69,7 @@ public:
     Program& operator=(Program&&) = delete;
 
     bool started() const { return _process != nullptr; }
-    // The visible top-level window of this process with `title`, or null when none appears in
+    // The visible top-level window of this process titled `title`, or null when none appears in
     // time.
     HWND WaitForWindow(const std::wstring& title = L"Vantrel");
     // The exit code once the process has ended; STILL_ACTIVE when it does not end in time.
@@ -106,6 +106,10 @@ int Lightness(std::uint32_t colour);
 int Physical(int logical);
 RECT OuterBounds(HWND window);
 bool IsTopmost(HWND window);
+// The work area (what the taskbar leaves free) of the monitor the window is on.
+RECT WorkAreaOf(HWND window);
+// The window with the keyboard focus in the thread that owns `window`, as Windows reports it.
+HWND FocusOf(HWND window);
 
 // Presses and releases the virtual keys together, in order (a modifier first), through the
 // system's input queue.
@@ -117,6 +121,8 @@ void TypeText(const std::wstring& text);
 
 // A left click at the client point given in logical pixels.
 void Click(HWND window, int x, int y);
+// A left click at the screen point given in physical pixels.
+void ClickScreen(int x, int y);
 // Asks the window to close, as its close button does.
 void RequestClose(HWND window);
 

@@ -27,6 +27,24 @@ RECT ExpectedBounds(int width, int height) {
     return RECT{Scaled(10), Scaled(10), Scaled(10) + Scaled(width), Scaled(10) + Scaled(height)};
 }
 
+// Where the window opens on the test session's 1920 x 1080 screen (without a taskbar): at the
+// scaled origin and size where they fit, and as tall as the screen at 150 % and 175 %.
+RECT StartBounds() {
+    switch (harness::ExpectedDpi()) {
+    case 144:
+        return RECT{15, 0, 615, 1080};
+    case 168:
+        return RECT{17, 0, 717, 1080};
+    default:
+        return ExpectedBounds(400, 720);
+    }
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // The page has been drawn: backgrounds, text and icons, not one flat colour.
 bool ShowsAPage(HWND window) {
     return e2e::CaptureClient(window).Colours() >= 8;
@@ -70,14 +88,33 @@ void CloseWithoutSavingAndExpectZero(Program& program, HWND window) {
 
 } // namespace
 
-HOST_TEST(DpiWindowOpensAtItsPlaceWithTheHomePageDrawn) {
+HOST_TEST(DpiWindowOpensAtItsPlaceInsideTheWorkAreaWithTheHomePageDrawn) {
     e2e::ForgetSchedules();
     Program program(e2e::InstalledFolder());
     ASSERT_TRUE(program.started());
     HWND window = program.WaitForWindow();
     ASSERT_TRUE(window != nullptr);
-    EXPECT_EQ(e2e::OuterBounds(window), ExpectedBounds(400, 720));
+    EXPECT_EQ(e2e::OuterBounds(window), StartBounds());
+    EXPECT_TRUE(Inside(e2e::OuterBounds(window), e2e::WorkAreaOf(window)));
     EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    // Nothing is cut: the page is laid out in the client area it has, down to the add button in
+    // its bottom right corner (a round button with a plus on it, on the page).
+    EXPECT_TRUE(e2e::WaitUntil([&] {
+        const e2e::Capture capture = e2e::CaptureClient(window);
+        if (capture.width < Scaled(68) || capture.height < Scaled(68)) {
+            return false;
+        }
+        e2e::Capture corner;
+        corner.width = Scaled(48);
+        corner.height = Scaled(48);
+        for (int y = 0; y < corner.height; ++y) {
+            for (int x = 0; x < corner.width; ++x) {
+                corner.pixels.push_back(
+                    capture.At(capture.width - Scaled(68) + x, capture.height - Scaled(68) + y));
+            }
+        }
+        return corner.Colours() >= 3;
+    }));
     CloseAndExpectZero(program, window);
     EXPECT_EQ(program.Errors(), std::string());
 }

@@ -119,6 +119,7 @@ HOST_TEST(EngineViewFillsTheClientArea) {
     EXPECT_TRUE(client.right < outer.right - outer.left);
     EXPECT_TRUE(client.bottom < outer.bottom - outer.top);
     EXPECT_EQ(ChildRect(view), client);
+    EXPECT_TRUE(harness::PumpUntil([&] { return ::IsWindowVisible(handle) != FALSE; }));
     EXPECT_TRUE(::GetFocus() == view);
 
     const SIZE sizes[] = {{500, 500}, {400, 250}, {900, 1000}};

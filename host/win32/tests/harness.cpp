@@ -94,6 +94,13 @@ unsigned ExpectedDpi() {
     return value == nullptr ? 96U : static_cast<unsigned>(std::strtoul(value, nullptr, 10));
 }
 
+RECT WorkArea() {
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info);
+    return info.rcWork;
+}
+
 std::wstring ProgramFolder() {
     std::wstring path(MAX_PATH, L'\0');
     const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), MAX_PATH);

@@ -49,6 +49,9 @@ template <typename T> std::string Text(const T& value) {
 // 96 unless VANTREL_TEST_EXPECTED_DPI says otherwise.
 unsigned ExpectedDpi();
 
+// The work area of the primary monitor (what the taskbar leaves free), in physical pixels.
+RECT WorkArea();
+
 // The folder of the test program, which holds vantrel.exe and the DLLs beside it.
 std::wstring ProgramFolder();
 

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -46,37 +47,61 @@ bool Topmost(HWND window) {
 
 } // namespace
 
-HOST_TEST(DpiWindowManagerSetsTheOuterSizeInLogicalPixels) {
+HOST_TEST(DpiWindowManagerSetsTheOuterSizeInLogicalPixelsInsideTheWorkArea) {
     OpenWindow open;
     ASSERT_TRUE(open.opened);
     HWND handle = open.window.GetHandle();
-    RECT before{};
-    ::GetWindowRect(handle, &before);
+    // The rows are written for the test session's screen, which has no taskbar.
+    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
 
     struct Row {
         const char* name;
+        // Where the window is put first, in physical pixels, if anywhere.
+        std::optional<POINT> from;
         const char* arguments;
-        SIZE at96;
-        SIZE at168;
+        RECT at96;
+        RECT at144;
+        RECT at168;
     };
     const Row rows[] = {
-        {"compact", R"({"width": 400, "height": 250})", {400, 250}, {700, 437}},
-        {"full", R"({"width": 400, "height": 720})", {400, 720}, {700, 1260}},
+        {"compact",
+         std::nullopt,
+         R"({"width": 400, "height": 250})",
+         {10, 10, 410, 260},
+         {15, 0, 615, 375},
+         {17, 0, 717, 437}},
+        {"full, as tall as the screen where it is taller",
+         std::nullopt,
+         R"({"width": 400, "height": 720})",
+         {10, 10, 410, 730},
+         {15, 0, 615, 1080},
+         {17, 0, 717, 1080}},
+        {"compact low on the screen stays where it fits",
+         POINT{10, 700},
+         R"({"width": 400, "height": 250})",
+         {10, 700, 410, 950},
+         {10, 700, 610, 1075},
+         {10, 643, 710, 1080}},
+        {"full low on the screen moves up",
+         POINT{10, 700},
+         R"({"width": 400, "height": 720})",
+         {10, 360, 410, 1080},
+         {10, 0, 610, 1080},
+         {10, 0, 710, 1080}},
     };
-    const bool at96 = harness::ExpectedDpi() == 96;
+    const unsigned dpi = harness::ExpectedDpi();
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
+        if (row.from) {
+            ::SetWindowPos(handle, nullptr, row.from->x, row.from->y, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         const Answer answer = Call("window_manager", "setSize", row.arguments);
         EXPECT_TRUE(answer.success);
         EXPECT_EQ(answer.text, std::string("null"));
-        const SIZE size = OuterSize(handle);
-        const SIZE expected = at96 ? row.at96 : row.at168;
-        EXPECT_EQ(size.cx, expected.cx);
-        EXPECT_EQ(size.cy, expected.cy);
         RECT after{};
         ::GetWindowRect(handle, &after);
-        EXPECT_EQ(after.left, before.left);
-        EXPECT_EQ(after.top, before.top);
+        EXPECT_EQ(after, dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
     }
 }
 
@@ -119,13 +144,13 @@ HOST_TEST(DpiScreenInfoListsTheScreenInLogicalPixels) {
     ASSERT_TRUE(screens.is_array() && screens.size() == 1);
     const nlohmann::json& screen = screens[0];
 
-    // The virtual screen is 1920 x 1440 physical pixels.
-    const bool at96 = harness::ExpectedDpi() == 96;
-    EXPECT_EQ(screen.value("width", 0), at96 ? 1920 : 1097);
-    EXPECT_EQ(screen.value("height", 0), at96 ? 1440 : 823);
+    // The virtual screen is 1920 x 1080 physical pixels.
+    const unsigned dpi = harness::ExpectedDpi();
+    EXPECT_EQ(screen.value("width", 0), dpi == 96 ? 1920 : (dpi == 144 ? 1280 : 1097));
+    EXPECT_EQ(screen.value("height", 0), dpi == 96 ? 1080 : (dpi == 144 ? 720 : 617));
     EXPECT_EQ(screen.value("x", -1), 0);
     EXPECT_EQ(screen.value("y", -1), 0);
-    EXPECT_EQ(screen.value("scaleFactor", 0.0), at96 ? 1.0 : 1.75);
+    EXPECT_EQ(screen.value("scaleFactor", 0.0), dpi / 96.0);
     EXPECT_EQ(screen.value("primary", false), true);
     EXPECT_FALSE(screen.value("name", std::string()).empty());
 

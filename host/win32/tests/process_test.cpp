@@ -356,9 +356,10 @@ HOST_TEST(DpiProcessOpensAtTheScaledOriginWithTheViewFillingTheClientArea) {
     ASSERT_TRUE(run.finished);
     const unsigned dpi = harness::ExpectedDpi();
     EXPECT_EQ(run.Value("dpi"), std::to_string(dpi));
-    RECT expected{ScaleForDpi(10, dpi), ScaleForDpi(10, dpi), 0, 0};
-    expected.right = expected.left + ScaleForDpi(400, dpi);
-    expected.bottom = expected.top + ScaleForDpi(720, dpi);
+    // On the test session's 1920 x 1080 screen, the window at 150 % and 175 % fills its height.
+    const RECT expected = dpi == 96    ? RECT{10, 10, 410, 730}
+                          : dpi == 144 ? RECT{15, 0, 615, 1080}
+                                       : RECT{17, 0, 717, 1080};
     EXPECT_EQ(run.Value("window"), Rect(expected));
 
     // The view was made at the client size and fills the client area.

@@ -228,31 +228,54 @@ HOST_TEST(OpenCreatesAHiddenWindowBoundToItsObject) {
     EXPECT_TRUE(window.Show());
 }
 
-HOST_TEST(DpiOpensAtTheScaledOriginAndSizeTruncated) {
+HOST_TEST(DpiOpensAtTheScaledOriginAndSizeTruncatedInsideTheWorkArea) {
     struct Row {
         const char* name;
         WindowPoint origin;
         WindowSize size;
         RECT at96;
+        RECT at144;
         RECT at168;
     };
+    // At 150 % and 175 % the start-up window is taller than the screen: it keeps its width and
+    // left edge and fills the screen's height.
     const Row rows[] = {
-        {"start-up window", {10, 10}, {400, 720}, {10, 10, 410, 730}, {17, 17, 717, 1277}},
-        {"fractions truncate", {3, 5}, {401, 251}, {3, 5, 404, 256}, {5, 8, 706, 447}},
-        {"origin on no monitor uses the nearest",
+        {"start-up window",
+         {10, 10},
+         {400, 720},
+         {10, 10, 410, 730},
+         {15, 0, 615, 1080},
+         {17, 0, 717, 1080}},
+        {"fractions truncate",
+         {3, 5},
+         {401, 251},
+         {3, 5, 404, 256},
+         {4, 7, 605, 383},
+         {5, 8, 706, 447}},
+        {"low on the screen it moves up",
+         {10, 900},
+         {400, 250},
+         {10, 830, 410, 1080},
+         {15, 705, 615, 1080},
+         {17, 643, 717, 1080}},
+        {"origin on no monitor lands on the nearest",
          {-5000, -5000},
          {400, 250},
-         {-5000, -5000, -4600, -4750},
-         {-8750, -8750, -8050, -8313}},
+         {0, 0, 400, 250},
+         {0, 0, 600, 375},
+         {0, 0, 700, 437}},
     };
     const unsigned dpi = harness::ExpectedDpi();
     EXPECT_EQ(VtGetDpiForMonitor(::MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST)), dpi);
-    ASSERT_TRUE(dpi == 96 || dpi == 168);
+    ASSERT_TRUE(dpi == 96 || dpi == 144 || dpi == 168);
+    // The rows are written for the test session's screen, which has no taskbar.
+    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
         RecordingWindow window;
         ASSERT_TRUE(window.Open(L"scaled", row.origin, row.size));
-        EXPECT_EQ(WindowRect(window.GetHandle()), dpi == 96 ? row.at96 : row.at168);
+        EXPECT_EQ(WindowRect(window.GetHandle()),
+                  dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
     }
 }
 
@@ -315,6 +338,10 @@ HOST_TEST(EmbeddedChildFillsTheClientAreaAfterEveryResize) {
     window.EmbedChild(child);
     EXPECT_TRUE(::GetParent(child) == handle);
     EXPECT_EQ(ChildRect(child), ClientRect(handle));
+    // The hidden window is not activated for the child's sake: the child has the focus once the
+    // window is shown.
+    EXPECT_TRUE(::GetActiveWindow() != handle);
+    window.Show();
     EXPECT_TRUE(::GetFocus() == child);
 
     const SIZE sizes[] = {{640, 480}, {300, 900}, {1200, 200}, {400, 720}};
@@ -324,6 +351,33 @@ HOST_TEST(EmbeddedChildFillsTheClientAreaAfterEveryResize) {
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(ChildRect(child), ClientRect(handle));
     }
+}
+
+HOST_TEST(AnEmbeddedPopUpBecomesAChildThatIsNeverActiveOnItsOwn) {
+    RecordingWindow window;
+    ASSERT_TRUE(window.Open(L"content", {10, 10}, {400, 300}));
+    window.Show();
+    HWND handle = window.GetHandle();
+    // Made without a parent, as a toolkit makes the window it draws into: a frameless pop-up.
+    HWND popup =
+        ::CreateWindowExW(0, L"STATIC", L"view", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 50,
+                          50, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(popup != nullptr);
+    window.EmbedChild(popup);
+
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(popup, GWL_STYLE));
+    EXPECT_EQ(style & static_cast<DWORD>(WS_CHILD | WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN),
+              static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+    EXPECT_TRUE(::GetParent(popup) == handle);
+    EXPECT_TRUE(::GetAncestor(popup, GA_ROOT) == handle);
+    EXPECT_EQ(ChildRect(popup), ClientRect(handle));
+
+    // Asked to become the active window, the child leaves that to the window it lives in.
+    ::SetActiveWindow(popup);
+    EXPECT_TRUE(::GetActiveWindow() == handle);
+    ::SetFocus(popup);
+    EXPECT_TRUE(::GetActiveWindow() == handle);
+    EXPECT_TRUE(::GetFocus() == popup);
 }
 
 HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
@@ -344,15 +398,29 @@ HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
     ::DestroyWindow(other);
 }
 
-HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangle) {
-    RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
-    RECT suggested{100, 120, 800, 1380};
-    EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
-                             reinterpret_cast<LPARAM>(&suggested)),
-              LRESULT{0});
-    EXPECT_EQ(WindowRect(window.GetHandle()), suggested);
-    EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangleInsideTheWorkArea) {
+    struct Row {
+        const char* name;
+        RECT suggested;
+        RECT taken;
+    };
+    // The rows are written for the test session's 1920 x 1080 screen, which has no taskbar.
+    const Row rows[] = {
+        {"as suggested where it fits", {100, 120, 800, 1000}, {100, 120, 800, 1000}},
+        {"taller than the screen is fitted", {100, 120, 800, 1380}, {100, 0, 800, 1080}},
+    };
+    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
+    for (const Row& row : rows) {
+        const harness::Case scope(row.name);
+        RecordingWindow window;
+        ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
+        RECT suggested = row.suggested;
+        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
+                                 reinterpret_cast<LPARAM>(&suggested)),
+                  LRESULT{0});
+        EXPECT_EQ(WindowRect(window.GetHandle()), row.taken);
+        EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+    }
 }
 
 HOST_TEST(TitleBarFollowsTheAppsTheme) {

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -199,6 +200,19 @@ TEST(QtWindow, OpeningAgainGivesUpTheFirstWindow) {
     EXPECT_NE(window.GetHandle(), nullptr);
     EXPECT_FALSE(window.Show()) << "it was hidden";
     EXPECT_TRUE(window.Show());
+}
+
+TEST(QtWindow, AWindowTallerThanTheScreenIsFittedIntoItsAvailableArea) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    CountingWindow window;
+    ASSERT_TRUE(window.Open(QStringLiteral("Vantrel"), WindowPoint{10, 10},
+                            WindowSize{400, available.height() + 500}));
+    EXPECT_EQ(window.GetHandle()->frameGeometry(),
+              QRect(10, available.top(), 400, available.height()));
+
+    // One that fits keeps its origin and size.
+    ASSERT_TRUE(open(window));
+    EXPECT_EQ(window.GetHandle()->frameGeometry(), QRect(10, 10, 400, 720));
 }
 
 } // namespace
