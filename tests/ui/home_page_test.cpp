@@ -669,7 +669,7 @@ void HomePageTest::closingAnswers() {
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
     _page->schedule().append(std::make_shared<Timer>("Wrap-up", 3, 0, _clock));
     if (answer == Answer::SaveFails) {
-        _repo->setBeforeCommitForTesting([](QSaveFile& output) { output.cancelWriting(); });
+        _repo->setBeforeReplaceForTesting([] { return Result<Done>(Error{"cancelled"}); });
     }
 
     int closed = 0;
