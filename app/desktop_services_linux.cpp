@@ -66,8 +66,8 @@ void DBusIdleInhibit::_ask() {
 }
 
 void DBusIdleInhibit::_askScreenSaver() {
-    QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
-                                                       screenSaverService, QStringLiteral("Inhibit"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        screenSaverService, screenSaverPath, screenSaverService, QStringLiteral("Inhibit"));
     call << _applicationName << reason;
     _asking = true;
     auto* answer = new QDBusPendingCallWatcher(_bus.asyncCall(call), this);
@@ -134,8 +134,8 @@ void LauncherEntry::showProgress(const TaskbarProgress& progress) {
     if (!_bus.isConnected()) {
         return;
     }
-    QDBusMessage update =
-        QDBusMessage::createSignal(launcherEntryPath, launcherEntryInterface, QStringLiteral("Update"));
+    QDBusMessage update = QDBusMessage::createSignal(launcherEntryPath, launcherEntryInterface,
+                                                     QStringLiteral("Update"));
     // Every property each time, so that a dock that starts in the middle of a run, or missed a
     // signal, is right from the next one on.
     update << _applicationUri

@@ -224,7 +224,9 @@ void MyHomePage::_installActions() {
     };
     _announcer = new Announcer(this);
     _announcements = new ScheduleAnnouncer(live, _announcer);
-    const auto changed = [this] { _scheduleChanged(); };
+    const auto changed = [this] {
+        _scheduleChanged();
+    };
     actions->install(Observed(StartStopTimerAction(live), changed));
     actions->install(Observed(AdvanceTimerAction(live), changed));
     _keys = new TimerKeyBindings(this);

@@ -21,14 +21,13 @@ std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
     }
     // The plan fields are the user's 64-bit numbers, so the planned seconds are formed in 128
     // bits; both sides are whole seconds, as the thresholds compare them.
-    const saturating::Wide plannedSeconds = saturating::Wide{current->minutes()} * 60 +
-                                            current->seconds();
+    const saturating::Wide plannedSeconds =
+        saturating::Wide{current->minutes()} * 60 + current->seconds();
     if (plannedSeconds == 0) {
         return std::nullopt;
     }
     const std::int64_t secondsLeft =
-        std::chrono::duration_cast<std::chrono::seconds>(schedule.timeLeftCurrentSegment())
-            .count();
+        std::chrono::duration_cast<std::chrono::seconds>(schedule.timeLeftCurrentSegment()).count();
     SegmentProgress reading;
     reading.fraction = static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
     reading.overtime = secondsLeft < 0;

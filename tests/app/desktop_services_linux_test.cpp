@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
-#include <QDBusConnection>
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
@@ -142,7 +142,8 @@ protected:
 
     void startPortal(FakePortal::Kind kind) {
         _portal.emplace(kind, calls);
-        ASSERT_TRUE(_desktop->registerVirtualObject(portalPath, &*_portal, QDBusConnection::SubPath));
+        ASSERT_TRUE(
+            _desktop->registerVirtualObject(portalPath, &*_portal, QDBusConnection::SubPath));
         ASSERT_TRUE(_desktop->registerService(portalService));
     }
     void startScreenSaver() {
@@ -356,7 +357,8 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
 }
 
 TEST(LauncherEntry, ABusThatIsNotConnectedSendsNothing) {
-    LauncherEntry entry(QDBusConnection(QStringLiteral("not-connected")), QStringLiteral("vantrel"));
+    LauncherEntry entry(QDBusConnection(QStringLiteral("not-connected")),
+                        QStringLiteral("vantrel"));
     entry.showProgress({.shown = true, .left = 500});
 }
 

@@ -22,8 +22,8 @@ struct ExecutionStates {
     Win32IdleInhibit::SetExecutionState function() {
         return [this](EXECUTION_STATE state) {
             calls.push_back(state == (ES_CONTINUOUS | ES_DISPLAY_REQUIRED) ? "continuous, display"
-                            : state == ES_CONTINUOUS                      ? "continuous"
-                                                                          : "other");
+                            : state == ES_CONTINUOUS                       ? "continuous"
+                                                                           : "other");
             return answer;
         };
     }
@@ -99,8 +99,8 @@ HOST_TEST(IdleInhibitHoldsTheDisplayFromStartToStopOnce) {
         inhibit.startInhibit();
     }
     // Going away lets it go.
-    EXPECT_EQ(states.calls, (Calls{"continuous, display", "continuous", "continuous, display",
-                                   "continuous"}));
+    EXPECT_EQ(states.calls,
+              (Calls{"continuous, display", "continuous", "continuous, display", "continuous"}));
 }
 
 HOST_TEST(IdleInhibitThatTheSystemRefusedHasNothingToLetGo) {
@@ -158,9 +158,9 @@ HOST_TEST(TaskbarTellsTheButtonOnlyWhatChangedStateFirst) {
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress({});
     EXPECT_EQ(shell.made, 1);
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 1000/1000", "value 990/1000",
-                                  "state paused", "value 97/1000", "state error",
-                                  "value 1000/1000", "state none"}));
+    EXPECT_EQ(shell.calls,
+              (Calls{"state normal", "value 1000/1000", "value 990/1000", "state paused",
+                     "value 97/1000", "state error", "value 1000/1000", "state none"}));
 }
 
 HOST_TEST(TaskbarCallsThatTheShellRefusedAreMadeAgainForTheNewButton) {
@@ -216,7 +216,8 @@ HOST_TEST(TaskbarListOfTheShellTakesTheCallsForAWindow) {
         EXPECT_TRUE(SUCCEEDED(buttons->setProgressValue(window, 97, 1000)));
         EXPECT_TRUE(SUCCEEDED(buttons->setProgressState(window, TBPF_NOPROGRESS)));
     }
-    EXPECT_EQ(Win32Taskbar::buttonCreatedMessage(), ::RegisterWindowMessageW(L"TaskbarButtonCreated"));
+    EXPECT_EQ(Win32Taskbar::buttonCreatedMessage(),
+              ::RegisterWindowMessageW(L"TaskbarButtonCreated"));
     ::DestroyWindow(window);
     if (SUCCEEDED(com)) {
         ::CoUninitialize();

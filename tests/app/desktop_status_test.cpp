@@ -54,12 +54,9 @@ TEST_F(DesktopStatusTest, FollowsTheRunFromStartToPauseAndSendsOnlyChanges) {
         Duration at;
         TaskbarProgress expected;
     } steps[] = {
-        {270s, shown(100, ProgressLevel::Green)},
-        {271s, shown(97, ProgressLevel::Yellow)},
-        {286s, shown(47, ProgressLevel::Red)},
-        {300s + 999ms, shown(0, ProgressLevel::Red)},
-        {301s, shown(0, ProgressLevel::Red, true)},
-        {400s, shown(0, ProgressLevel::Red, true)},
+        {270s, shown(100, ProgressLevel::Green)},   {271s, shown(97, ProgressLevel::Yellow)},
+        {286s, shown(47, ProgressLevel::Red)},      {300s + 999ms, shown(0, ProgressLevel::Red)},
+        {301s, shown(0, ProgressLevel::Red, true)}, {400s, shown(0, ProgressLevel::Red, true)},
     };
     Duration now{0};
     for (const auto& step : steps) {

@@ -777,7 +777,9 @@ void HomePageTest::theDesktopFollowsTheRunUntilThePageGoes() {
     writeFile(weeklyFile);
     openPage();
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
-    const auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
     const auto shown = [](int left, ProgressLevel level) {
         return TaskbarProgress{.shown = true, .left = left, .level = level};
     };
