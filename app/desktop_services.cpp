@@ -32,7 +32,9 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~TaskbarButtonCreatedFilter() override {
-        QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
     }
     Q_DISABLE_COPY_MOVE(TaskbarButtonCreatedFilter)
 
