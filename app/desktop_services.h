@@ -21,9 +21,10 @@ public:
 // What the taskbar button (Windows) or the dock's launcher entry (Linux) shows of the running
 // segment: nothing while the schedule is stopped, otherwise the bar's fraction and colour.
 struct TaskbarProgress {
-    // The fraction of the segment's plan left, in thousandths from 0 to 1000: a thousandth is
-    // less than a pixel of any taskbar button or dock icon, so nothing finer is worth sending.
-    static constexpr int scale = 1000;
+    // The fraction of the segment's plan left, in hundredths from 0 to 100: a hundredth is
+    // about a pixel of a taskbar button's or a dock icon's bar, so nothing finer is worth
+    // sending (each change costs a message to another process, and its wake-up).
+    static constexpr int scale = 100;
 
     bool shown = false;
     int left = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 
 #include <QObject>
@@ -13,7 +14,8 @@
 // button or the dock while it runs. It looks at the schedule when told to (`update`: after each
 // command and at each refresh of a timer view) and sends only what changed. While the schedule
 // runs and no timer view refreshes (another tab is shown, the window is minimised), it looks by
-// itself once a second, so that the taskbar keeps counting where the presenter looks.
+// itself at the moment the taskbar is due to change, so that the taskbar keeps counting where
+// the presenter looks without waking the program in between.
 class DesktopStatus final : public QObject {
     Q_OBJECT
 public:
@@ -25,8 +27,12 @@ public:
 
     void update();
 
-    // How long a running schedule goes without a look before this object looks by itself.
-    static constexpr int ownLookMilliseconds = 1000;
+    // The own look comes no sooner than this after the last look: later than a timer view's next
+    // refresh, which puts it off again, so that it never comes while a view refreshes.
+    static constexpr std::chrono::milliseconds shortestOwnLook{1000};
+    // And no later than this: a segment edited on the Schedule tab, which tells nobody, shows on
+    // the taskbar after this at the latest.
+    static constexpr std::chrono::milliseconds longestOwnLook{10000};
 
 private:
     ScheduleSource _schedule;

@@ -1,9 +1,7 @@
 #include "segment_progress.h"
 
 #include <chrono>
-#include <cstdint>
 
-#include "saturating.h"
 #include "schedule.h"
 
 namespace {
@@ -14,22 +12,14 @@ constexpr double redBelow = 0.05;
 
 } // namespace
 
-std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
-    const TimerPtr current = schedule.currentSegment();
-    if (!current) {
-        return std::nullopt;
-    }
-    // The plan fields are the user's 64-bit numbers, so the planned seconds are formed in 128
-    // bits; both sides are whole seconds, as the thresholds compare them.
-    const saturating::Wide plannedSeconds =
-        saturating::Wide{current->minutes()} * 60 + current->seconds();
-    if (plannedSeconds == 0) {
-        return std::nullopt;
-    }
-    const std::int64_t secondsLeft =
-        std::chrono::duration_cast<std::chrono::seconds>(schedule.timeLeftCurrentSegment()).count();
+saturating::Wide plannedSeconds(const Timer& segment) {
+    return saturating::Wide{segment.minutes()} * 60 + segment.seconds();
+}
+
+SegmentProgress segmentProgress(std::int64_t secondsLeft, saturating::Wide planned) {
+    // Both sides are whole seconds, as the thresholds compare them.
     SegmentProgress reading;
-    reading.fraction = static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
+    reading.fraction = static_cast<double>(secondsLeft) / static_cast<double>(planned);
     reading.overtime = secondsLeft < 0;
     if (reading.overtime || reading.fraction < redBelow) {
         reading.level = ProgressLevel::Red;
@@ -37,4 +27,18 @@ std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
         reading.level = ProgressLevel::Yellow;
     }
     return reading;
+}
+
+std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
+    const TimerPtr current = schedule.currentSegment();
+    if (!current) {
+        return std::nullopt;
+    }
+    const saturating::Wide planned = plannedSeconds(*current);
+    if (planned == 0) {
+        return std::nullopt;
+    }
+    return segmentProgress(
+        std::chrono::duration_cast<std::chrono::seconds>(schedule.timeLeftCurrentSegment()).count(),
+        planned);
 }

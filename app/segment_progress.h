@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
+#include "saturating.h"
+
 class Schedule;
+class Timer;
 
 // How the current segment's bar stands: green while there is enough time, yellow when it runs
 // out, red near its end and in overtime.
@@ -20,6 +24,14 @@ struct SegmentProgress {
     bool operator==(const SegmentProgress&) const = default;
 };
 
-// The reading of the bar for the schedule's current segment; nothing when there is no current
-// segment or its plan is zero seconds long, for which the bar keeps what it showed before.
+// The segment's planned length in whole seconds. The plan fields are the user's 64-bit numbers,
+// so it is formed in 128 bits.
+saturating::Wide plannedSeconds(const Timer& segment);
+
+// The reading for `secondsLeft` whole seconds left (truncated toward zero) of a plan of
+// `planned` seconds, which is not 0.
+SegmentProgress segmentProgress(std::int64_t secondsLeft, saturating::Wide planned);
+
+// The reading of the bar for the schedule's current segment now; nothing when there is no
+// current segment or its plan is zero seconds long, for which the bar keeps what it showed.
 std::optional<SegmentProgress> segmentProgress(const Schedule& schedule);

@@ -329,8 +329,8 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
         bool visible;
         bool urgent;
     } cases[] = {
-        {"green", {.shown = true, .left = 500, .level = ProgressLevel::Green}, 0.5, true, false},
-        {"red", {.shown = true, .left = 40, .level = ProgressLevel::Red}, 0.04, true, false},
+        {"green", {.shown = true, .left = 50, .level = ProgressLevel::Green}, 0.5, true, false},
+        {"red", {.shown = true, .left = 4, .level = ProgressLevel::Red}, 0.04, true, false},
         {"overtime",
          {.shown = true, .left = 0, .level = ProgressLevel::Red, .overtime = true},
          0.0,
@@ -359,7 +359,7 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
 TEST(LauncherEntry, ABusThatIsNotConnectedSendsNothing) {
     LauncherEntry entry(QDBusConnection(QStringLiteral("not-connected")),
                         QStringLiteral("vantrel"));
-    entry.showProgress({.shown = true, .left = 500});
+    entry.showProgress({.shown = true, .left = 50});
 }
 
 } // namespace

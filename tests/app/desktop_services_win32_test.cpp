@@ -129,11 +129,11 @@ HOST_TEST(TaskbarButtonShowsTheBarsStateAndAFullRedBarInOvertime) {
         TaskbarProgress progress;
         TaskbarButtonProgress expected;
     } cases[] = {
-        {"stopped", {}, {TBPF_NOPROGRESS, 0, 1000}},
-        {"green", Shown(640, ProgressLevel::Green), {TBPF_NORMAL, 640, 1000}},
-        {"yellow", Shown(97, ProgressLevel::Yellow), {TBPF_PAUSED, 97, 1000}},
-        {"red", Shown(47, ProgressLevel::Red), {TBPF_ERROR, 47, 1000}},
-        {"overtime", Shown(0, ProgressLevel::Red, true), {TBPF_ERROR, 1000, 1000}},
+        {"stopped", {}, {TBPF_NOPROGRESS, 0, 100}},
+        {"green", Shown(64, ProgressLevel::Green), {TBPF_NORMAL, 64, 100}},
+        {"yellow", Shown(10, ProgressLevel::Yellow), {TBPF_PAUSED, 10, 100}},
+        {"red", Shown(5, ProgressLevel::Red), {TBPF_ERROR, 5, 100}},
+        {"overtime", Shown(0, ProgressLevel::Red, true), {TBPF_ERROR, 100, 100}},
     };
     for (const auto& c : cases) {
         const harness::Case named(c.name);
@@ -150,46 +150,46 @@ HOST_TEST(TaskbarTellsTheButtonOnlyWhatChangedStateFirst) {
     taskbar.showProgress({});
     EXPECT_EQ(shell.made, 0); // nothing to show: the shell's list is not made at start
 
-    taskbar.showProgress(Shown(1000, ProgressLevel::Green));
-    taskbar.showProgress(Shown(1000, ProgressLevel::Green));
-    taskbar.showProgress(Shown(990, ProgressLevel::Green));
-    taskbar.showProgress(Shown(97, ProgressLevel::Yellow));
+    taskbar.showProgress(Shown(100, ProgressLevel::Green));
+    taskbar.showProgress(Shown(100, ProgressLevel::Green));
+    taskbar.showProgress(Shown(99, ProgressLevel::Green));
+    taskbar.showProgress(Shown(10, ProgressLevel::Yellow));
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress({});
     EXPECT_EQ(shell.made, 1);
     EXPECT_EQ(shell.calls,
-              (Calls{"state normal", "value 1000/1000", "value 990/1000", "state paused",
-                     "value 97/1000", "state error", "value 1000/1000", "state none"}));
+              (Calls{"state normal", "value 100/100", "value 99/100", "state paused",
+                     "value 10/100", "state error", "value 100/100", "state none"}));
 }
 
 HOST_TEST(TaskbarCallsThatTheShellRefusedAreMadeAgainForTheNewButton) {
     FakeShell shell;
     Win32Taskbar taskbar = shell.Taskbar();
     shell.answer = E_FAIL; // the button is not there yet
-    taskbar.showProgress(Shown(500, ProgressLevel::Green));
+    taskbar.showProgress(Shown(50, ProgressLevel::Green));
     EXPECT_EQ(shell.calls, Calls{"state normal"});
 
     shell.calls.clear();
     shell.answer = S_OK;
     taskbar.buttonCreated();
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 500/1000"}));
+    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
 
     // Explorer restarted: the new button shows nothing until told again.
     shell.calls.clear();
     taskbar.buttonCreated();
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 500/1000"}));
+    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
 }
 
 HOST_TEST(TaskbarWithoutAWindowOrAShellAsksNothingAndWaits) {
     FakeShell shell;
     shell.window = nullptr;
     Win32Taskbar taskbar = shell.Taskbar();
-    taskbar.showProgress(Shown(500, ProgressLevel::Green));
+    taskbar.showProgress(Shown(50, ProgressLevel::Green));
     EXPECT_TRUE(shell.calls.empty());
     shell.window = reinterpret_cast<HWND>(0x1234);
-    taskbar.showProgress(Shown(400, ProgressLevel::Green));
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 400/1000"}));
+    taskbar.showProgress(Shown(40, ProgressLevel::Green));
+    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 40/100"}));
 
     int made = 0;
     Win32Taskbar withoutShell([] { return reinterpret_cast<HWND>(0x1234); },
@@ -197,8 +197,8 @@ HOST_TEST(TaskbarWithoutAWindowOrAShellAsksNothingAndWaits) {
                                   ++made;
                                   return nullptr;
                               });
-    withoutShell.showProgress(Shown(500, ProgressLevel::Green));
-    withoutShell.showProgress(Shown(400, ProgressLevel::Green));
+    withoutShell.showProgress(Shown(50, ProgressLevel::Green));
+    withoutShell.showProgress(Shown(40, ProgressLevel::Green));
     EXPECT_EQ(made, 1);
 }
 
@@ -213,7 +213,7 @@ HOST_TEST(TaskbarListOfTheShellTakesTheCallsForAWindow) {
         const std::unique_ptr<TaskbarButtons> buttons = shellTaskbarButtons();
         ASSERT_TRUE(buttons != nullptr);
         EXPECT_TRUE(SUCCEEDED(buttons->setProgressState(window, TBPF_PAUSED)));
-        EXPECT_TRUE(SUCCEEDED(buttons->setProgressValue(window, 97, 1000)));
+        EXPECT_TRUE(SUCCEEDED(buttons->setProgressValue(window, 10, 100)));
         EXPECT_TRUE(SUCCEEDED(buttons->setProgressState(window, TBPF_NOPROGRESS)));
     }
     EXPECT_EQ(Win32Taskbar::buttonCreatedMessage(),

@@ -47,15 +47,15 @@ TEST_F(DesktopStatusTest, FollowsTheRunFromStartToPauseAndSendsOnlyChanges) {
     status->update();
     status->update();
     EXPECT_EQ(idle->calls, std::vector<bool>{true});
-    EXPECT_EQ(taskbar->shown, std::vector<TaskbarProgress>{shown(1000, ProgressLevel::Green)});
+    EXPECT_EQ(taskbar->shown, std::vector<TaskbarProgress>{shown(100, ProgressLevel::Green)});
 
-    // The bar's thresholds, in thousandths of the plan left.
+    // The bar's thresholds, in hundredths of the plan left.
     const struct {
         Duration at;
         TaskbarProgress expected;
     } steps[] = {
-        {270s, shown(100, ProgressLevel::Green)},   {271s, shown(97, ProgressLevel::Yellow)},
-        {286s, shown(47, ProgressLevel::Red)},      {300s + 999ms, shown(0, ProgressLevel::Red)},
+        {270s, shown(10, ProgressLevel::Green)},    {271s, shown(10, ProgressLevel::Yellow)},
+        {286s, shown(5, ProgressLevel::Red)},       {300s + 999ms, shown(0, ProgressLevel::Red)},
         {301s, shown(0, ProgressLevel::Red, true)}, {400s, shown(0, ProgressLevel::Red, true)},
     };
     Duration now{0};
@@ -82,7 +82,7 @@ TEST_F(DesktopStatusTest, AZeroLengthSegmentKeepsTheBarOfTheOneBefore) {
     schedule.start();
     clock.advance(150s);
     status->update();
-    const TaskbarProgress half = shown(500, ProgressLevel::Green);
+    const TaskbarProgress half = shown(50, ProgressLevel::Green);
     EXPECT_EQ(taskbar->last(), half);
     schedule.advance();
     clock.advance(10s);
@@ -117,7 +117,7 @@ TEST_F(DesktopStatusTest, LooksByItselfWhileNothingElseTellsItTo) {
     status->update();
     clock.advance(150s);
     // No timer view refreshes (the Summary tab is shown, or the window is minimised).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return taskbar->last().left == 500; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return taskbar->last().left == 50; }, 10000));
 
     // A stopped schedule changes only through a command, after which it is looked at: nothing
     // wakes the program for it.
@@ -148,13 +148,52 @@ TEST_F(DesktopStatusTest, WithoutServicesNothingIsAsked) {
     status.update();
 }
 
+TEST_F(DesktopStatusTest, LooksByItselfAtTheMomentTheTaskbarIsDueToChange) {
+    add("Talk", 5);   // a hundredth is 3 seconds
+    add("Long", 50);  // a hundredth is 30 seconds
+    add("Break", 0);
+    const auto status = makeStatus();
+    const auto* ownLook = status->findChild<QTimer*>(QStringLiteral("ownLook"));
+    ASSERT_NE(ownLook, nullptr);
+    schedule.start();
+
+    const struct {
+        const char* when;
+        std::int64_t segment;
+        Duration run;
+        int wait;
+    } cases[] = {
+        // 298 s left show 99 hundredths, as do 297 and 296; 295 show 98.
+        {"the next hundredth", 0, 2s, 2001},
+        // 302, 301 and 300 s left are green, 299 yellow, all at 10 hundredths.
+        {"turning yellow", 1, 2698s, 2001},
+        {"turning red", 1, 2848s, 2001},
+        {"running into overtime", 1, 2998s, 3000},
+        {"in overtime nothing changes any more", 1, 3005s, 10000},
+        {"a change far off is looked for at the latest after ten seconds", 1, 0s, 10000},
+        {"a change due at once waits for a second", 1, 3000s + 500ms, 1000},
+        {"a plan of zero seconds never changes by itself", 2, 0s, 10000},
+    };
+    for (const auto& c : cases) {
+        // The segment anew, run for the time given.
+        schedule.reset();
+        for (std::int64_t i = 0; i < c.segment; ++i) {
+            schedule.advance();
+        }
+        clock.advance(c.run);
+        status->update();
+        EXPECT_TRUE(ownLook->isActive()) << c.when;
+        EXPECT_EQ(ownLook->interval(), c.wait) << c.when;
+    }
+}
+
 TEST(TaskbarProgressOf, ShowsWhatTheBarShows) {
-    EXPECT_EQ(TaskbarProgress::of({1.5, ProgressLevel::Green, false}).left, 1000)
+    EXPECT_EQ(TaskbarProgress::of({1.5, ProgressLevel::Green, false}).left, 100)
         << "a negative plan's fraction is above one: full";
     EXPECT_EQ(TaskbarProgress::of({-0.2, ProgressLevel::Red, true}),
               shown(0, ProgressLevel::Red, true));
     EXPECT_EQ(TaskbarProgress::of({0.0996, ProgressLevel::Yellow, false}),
-              shown(100, ProgressLevel::Yellow));
+              shown(10, ProgressLevel::Yellow));
 }
 
 } // namespace

@@ -788,18 +788,18 @@ void HomePageTest::theDesktopFollowsTheRunUntilThePageGoes() {
 
     press(Qt::Key_Return);
     QCOMPARE(_idle->calls, std::vector<bool>{true});
-    QCOMPARE(_taskbar->last(), shown(1000, ProgressLevel::Green));
+    QCOMPARE(_taskbar->last(), shown(100, ProgressLevel::Green));
 
     // On the Schedule tab no timer view refreshes: the taskbar still follows the segment.
     _clock.advance(std::chrono::seconds(271));
-    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(97, ProgressLevel::Yellow); }));
+    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(10, ProgressLevel::Yellow); }));
     _page->tabSelector().select(timerTab);
     _clock.advance(std::chrono::seconds(15));
-    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(47, ProgressLevel::Red); }));
+    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(5, ProgressLevel::Red); }));
 
     press(Qt::Key_Return);
     // The next segment, at once.
-    QCOMPARE(_taskbar->last(), shown(1000, ProgressLevel::Green));
+    QCOMPARE(_taskbar->last(), shown(100, ProgressLevel::Green));
     press(Qt::Key_Return);
     QVERIFY(!_page->schedule().running());
     // Paused on the last segment.
