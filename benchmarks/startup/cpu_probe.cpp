@@ -100,8 +100,7 @@ int run(int argc, char** argv) {
     const QStringList options = QCoreApplication::arguments().mid(3);
     if (argc < 3 || !QSet<QString>{"--session-bus", "--minimised"}.contains(
                         QSet<QString>(options.begin(), options.end()))) {
-        std::fprintf(stderr, "usage: %s SECONDS PROGRAM [--session-bus] [--minimised]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s SECONDS PROGRAM [--session-bus] [--minimised]\n", argv[0]);
         return 2;
     }
     const int seconds = std::atoi(argv[1]);

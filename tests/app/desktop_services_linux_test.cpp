@@ -323,11 +323,11 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
     LauncherEntry entry(bus.connect(QStringLiteral("app")), QStringLiteral("vantrel"));
 
     const struct {
-        const char* label;
+        const char* label = nullptr;
         TaskbarProgress progress;
-        double fraction;
-        bool visible;
-        bool urgent;
+        double fraction = 0.0;
+        bool visible = false;
+        bool urgent = false;
     } cases[] = {
         {"green", {.shown = true, .left = 50, .level = ProgressLevel::Green}, 0.5, true, false},
         {"red", {.shown = true, .left = 4, .level = ProgressLevel::Red}, 0.04, true, false},

@@ -158,9 +158,8 @@ HOST_TEST(TaskbarTellsTheButtonOnlyWhatChangedStateFirst) {
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress({});
     EXPECT_EQ(shell.made, 1);
-    EXPECT_EQ(shell.calls,
-              (Calls{"state normal", "value 100/100", "value 99/100", "state paused",
-                     "value 10/100", "state error", "value 100/100", "state none"}));
+    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 100/100", "value 99/100", "state paused",
+                                  "value 10/100", "state error", "value 100/100", "state none"}));
 }
 
 HOST_TEST(TaskbarCallsThatTheShellRefusedAreMadeAgainForTheNewButton) {

@@ -149,8 +149,8 @@ TEST_F(DesktopStatusTest, WithoutServicesNothingIsAsked) {
 }
 
 TEST_F(DesktopStatusTest, LooksByItselfAtTheMomentTheTaskbarIsDueToChange) {
-    add("Talk", 5);   // a hundredth is 3 seconds
-    add("Long", 50);  // a hundredth is 30 seconds
+    add("Talk", 5);  // a hundredth is 3 seconds
+    add("Long", 50); // a hundredth is 30 seconds
     add("Break", 0);
     const auto status = makeStatus();
     const auto* ownLook = status->findChild<QTimer*>(QStringLiteral("ownLook"));

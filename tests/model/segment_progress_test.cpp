@@ -14,6 +14,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
+constexpr std::int64_t longest = std::numeric_limits<std::int64_t>::max();
+// The longest length there is, in whole seconds.
+constexpr std::int64_t longestSeconds = longest / 1'000'000;
+
 struct ProgressCase {
     const char* label;
     std::int64_t minutes;
@@ -44,11 +48,9 @@ const ProgressCase cases[] = {
      SegmentProgress{1.0, ProgressLevel::Red, true}},
     {"AZeroLengthPlanHasNoReading", 0, 0, 10s, std::nullopt},
     {"MinutesAndSecondsThatCancelOutHaveNoReading", 1, -60, 0s, std::nullopt},
-    {"TheLongestPlanCountsWithoutOverflow", std::numeric_limits<std::int64_t>::max(),
-     std::numeric_limits<std::int64_t>::max(), 0s,
-     // Its length in microseconds is clamped to the longest there is.
-     SegmentProgress{static_cast<double>(std::numeric_limits<std::int64_t>::max() / 1'000'000) /
-                         (static_cast<double>(std::numeric_limits<std::int64_t>::max()) * 61),
+    // Its length in microseconds is clamped to the longest there is; its plan in seconds is not.
+    {"TheLongestPlanCountsWithoutOverflow", longest, longest, 0s,
+     SegmentProgress{static_cast<double>(longestSeconds) / (static_cast<double>(longest) * 61),
                      ProgressLevel::Red, false}},
 };
 
