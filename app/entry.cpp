@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "channel_window_service.h"
+#include "desktop_services.h"
 #include "icons.h"
 #include "main.h"
 #include "pending.h"
@@ -50,6 +51,7 @@ void showApp(vantrel::AppHost* host, std::shared_ptr<ChannelWindowService> windo
             .windowService = std::move(windowService),
             .repository = *repository,
             .packageInfo = std::move(packageInfo),
+            .desktop = systemDesktopServices(host->view()),
         },
         host->view());
     app->setObjectName(QStringLiteral("myApp"));

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "actions.h"
+#include "desktop_status.h"
 #include "icons.h"
 #include "schedule_repo.h"
 #include "system_theme.h"
@@ -53,23 +54,24 @@ QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,
     return button;
 }
 
-// An action whose effect on the schedule is told to a screen reader once it has run.
-template <class Action> class Announced final {
+// An action whose effect on the schedule is told, once it has run, to those who follow the run:
+// a screen reader and the desktop.
+template <class Action> class Observed final {
 public:
     using Intent = typename Action::Intent;
 
-    Announced(Action action, ScheduleAnnouncer* announcements)
+    Observed(Action action, std::function<void()> afterwards)
         : _action(std::move(action))
-        , _announcements(announcements) {}
+        , _afterwards(std::move(afterwards)) {}
 
     void invoke(const Intent& intent) const {
         _action.invoke(intent);
-        _announcements->check();
+        _afterwards();
     }
 
 private:
     Action _action;
-    ScheduleAnnouncer* _announcements;
+    std::function<void()> _afterwards;
 };
 
 // A key that works while the keyboard focus is in `scope`.
@@ -82,14 +84,17 @@ QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
 } // namespace
 
 MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
-                       vantrel::VersionInfo packageInfo, const Clock& clock, QWidget* parent)
+                       vantrel::VersionInfo packageInfo, const Clock& clock, QWidget* parent,
+                       DesktopServices desktop)
     : QWidget(parent)
     , _repo(repo)
     , _windowService(windowService)
     , _packageInfo(std::move(packageInfo))
     , _clock(clock)
     , _schedule(std::make_shared<Schedule>(clock))
-    , _tabs(new TabSelector(tabCount, this)) {
+    , _tabs(new TabSelector(tabCount, this))
+    , _desktopStatus(new DesktopStatus([this]() -> Schedule& { return *_schedule; },
+                                       std::move(desktop), this)) {
     setObjectName(QStringLiteral("homePage"));
     // The page itself is no stop of the keyboard: the focus goes to its controls (_focusFirst).
     setFocusPolicy(Qt::NoFocus);
@@ -219,8 +224,11 @@ void MyHomePage::_installActions() {
     };
     _announcer = new Announcer(this);
     _announcements = new ScheduleAnnouncer(live, _announcer);
-    actions->install(Announced(StartStopTimerAction(live), _announcements));
-    actions->install(Announced(AdvanceTimerAction(live), _announcements));
+    const auto changed = [this] {
+        _scheduleChanged();
+    };
+    actions->install(Observed(StartStopTimerAction(live), changed));
+    actions->install(Observed(AdvanceTimerAction(live), changed));
     _keys = new TimerKeyBindings(this);
 }
 
@@ -287,6 +295,7 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _savedSegments = _segmentsOf(*_schedule);
     _scheduleReady = true;
     _announcements->rebase();
+    _desktopStatus->update();
     _body->setCurrentWidget(_pages);
     if (_compact) {
         _layOut();
@@ -336,6 +345,8 @@ TimerView* MyHomePage::_makeTimerView(QWidget* parent) {
     _timerView = new TimerView(
         *_schedule, [this] { toggleSize(); }, parent);
     _timerView->setObjectName(QStringLiteral("timerView"));
+    // The desktop shows the run as the view does, from the same readings.
+    connect(_timerView, &TimerView::refreshed, _desktopStatus, &DesktopStatus::update);
     return _timerView;
 }
 
@@ -508,7 +519,7 @@ void MyHomePage::_newSchedule() {
     ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
         _savedSegments.clear();
-        _announcements->check();
+        _scheduleChanged();
         _redraw();
     }));
 }
@@ -531,7 +542,7 @@ void MyHomePage::_loadSchedule() {
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
                     _savedSegments = _segmentsOf(*_schedule);
-                    _announcements->check();
+                    _scheduleChanged();
                     _redraw();
                 });
         },
@@ -662,8 +673,13 @@ void MyHomePage::_resetTimers() {
     // The confirmed action does the work; its completion is of use only to tests.
     ignoreResult(performIfConfirmed(this, "Reset current schedule?", [this] {
         _schedule->reset();
-        _announcements->check();
+        _scheduleChanged();
     }));
+}
+
+void MyHomePage::_scheduleChanged() {
+    _announcements->check();
+    _desktopStatus->update();
 }
 
 void MyHomePage::_addTimer() {
@@ -691,7 +707,8 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
     _home = std::make_unique<MyHomePage>(services.repository, *_windowService,
-                                         std::move(services.packageInfo), services.clock, this);
+                                         std::move(services.packageInfo), services.clock, this,
+                                         std::move(services.desktop));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_home.get());

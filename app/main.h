@@ -11,12 +11,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "desktop_services.h"
 #include "result.h"
 #include "schedule.h"
 #include "stopwatch.h"
 #include "vantrel/app_api.h"
 
 class CircularProgress;
+class DesktopStatus;
 class QAction;
 class QLabel;
 class QPushButton;
@@ -45,6 +47,9 @@ struct AppServices {
     // The version record, read once before the first screen.
     vantrel::VersionInfo packageInfo;
     const Clock& clock = steadyClock();
+    // The display kept awake and the progress on the taskbar while a schedule runs; none when
+    // not given.
+    DesktopServices desktop = {};
 };
 
 // The build date the About box shows.
@@ -58,8 +63,9 @@ extern const char* const buildDate;
 class MyHomePage final : public QWidget {
     Q_OBJECT
 public:
+    // `desktop` is told how the live schedule runs; without its services nothing is asked.
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
-               const Clock& clock, QWidget* parent);
+               const Clock& clock, QWidget* parent, DesktopServices desktop = {});
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 
@@ -133,6 +139,8 @@ private:
     void _showAbout();
     void _resetTimers();
     void _addTimer();
+    // After a command that may have changed the live schedule: tells those who follow its run.
+    void _scheduleChanged();
 
     ScheduleRepo& _repo;
     WindowService& _windowService;
@@ -189,6 +197,7 @@ private:
     TimerKeyBindings* _keys = nullptr;
     Announcer* _announcer = nullptr;
     ScheduleAnnouncer* _announcements = nullptr;
+    DesktopStatus* _desktopStatus;
 };
 
 // The root of the user interface: the light and dark themes, following the operating system's

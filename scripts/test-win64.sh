@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Vantrel for Windows with MinGW-w64 against Qt for Windows, packs it, and runs under
 # Wine on a virtual screen (1920 x 1080) the host's own tests (against the test engine), the
-# storage's tests and the end-to-end tests of the installed program: once at 96 DPI (everything),
-# then at 144 and 168 DPI (the tests whose names start with Dpi), where the scaled window no longer
-# fits the screen.
+# storage's tests, the tests of the application's Windows desktop services and the end-to-end
+# tests of the installed program: once at 96 DPI (everything), then at 144 and 168 DPI (the tests
+# whose names start with Dpi), where the scaled window no longer fits the screen.
 # Needs the packages mingw-w64, wine, wine64, xvfb and imagemagick (scripts/setup.sh installs them)
 # and Qt for Windows in ../shared/qt6-windows (or where VANTREL_QT_WINDOWS_DIR points).
 set -euo pipefail
@@ -59,6 +59,7 @@ export VANTREL_E2E_SCHEDULES_FIXTURE="Z:${PWD//\//\\}\\tests\\fixtures\\schedule
 
 run_tests vantrel_win32_tests 96
 run_tests vantrel_storage_tests 96
+run_tests vantrel_app_win32_tests 96
 run_tests vantrel_e2e 96
 
 # Wine takes the screen's DPI from the user's LogPixels when its server starts.

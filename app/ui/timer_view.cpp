@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include <QBoxLayout>
@@ -19,7 +20,6 @@
 #include "duration_text.h"
 #include "icons.h"
 #include "plain_text.h"
-#include "saturating.h"
 #include "schedule.h"
 #include "theme.h"
 
@@ -29,10 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds refreshInterval = 500ms;
 constexpr int barMaximum = 10000;
-// The parts of the segment's plan left below which the bar turns yellow, and then red; it is red
-// too once the plan is over.
-constexpr double yellowBelow = 0.1;
-constexpr double redBelow = 0.05;
 // Below this height (the compact window) the view packs its lines closer and uses smaller type.
 constexpr int tightHeight = 400;
 
@@ -261,31 +257,16 @@ void TimerView::refresh() {
                        ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind")
                        : QString());
 
-    // Both counted in whole seconds: the thresholds compare what is left of the plan in whole
-    // seconds. The plan fields are the user's 64-bit numbers, so the product is formed in 128
-    // bits.
-    const std::int64_t secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left).count();
-    const TimerPtr current = _schedule.currentSegment();
-    saturating::Wide plannedSeconds = 0;
-    if (current) {
-        plannedSeconds = saturating::Wide{current->minutes()} * 60 + current->seconds();
-    }
     // A segment planned at zero length has no fraction left: the bar keeps what it showed.
-    if (plannedSeconds != 0) {
-        const double progress =
-            static_cast<double>(secondsLeft) / static_cast<double>(plannedSeconds);
-        Level level = Level::Green;
-        if (secondsLeft < 0 || progress < redBelow) {
-            level = Level::Red;
-        } else if (progress < yellowBelow) {
-            level = Level::Yellow;
-        }
-        _setProgress(progress, level);
+    if (const std::optional<SegmentProgress> reading = segmentProgress(_schedule)) {
+        _setProgress(reading->fraction, reading->level);
     }
 
+    const TimerPtr current = _schedule.currentSegment();
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
     const auto count = static_cast<std::int64_t>(_schedule.timers().size());
     _setRunState(_schedule.running(), _schedule.currentIndex() < count - 1);
+    Q_EMIT refreshed();
 }
 
 const char* TimerView::_levelName(Level level) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "segment_progress.h"
+
 class IntentButton;
 class QBoxLayout;
 class QLabel;
@@ -26,6 +28,10 @@ public:
     // Samples the schedule and shows what it read. The refresh timer calls it every 500 ms.
     void refresh();
 
+Q_SIGNALS:
+    // After each refresh: others that show the running schedule look at it at the same moments.
+    void refreshed();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -33,7 +39,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    enum class Level { Red, Yellow, Green };
+    using Level = ProgressLevel;
 
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.

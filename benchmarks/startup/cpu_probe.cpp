@@ -3,7 +3,12 @@
 // it in nanoseconds (user plus system time in ticks of 10 ms, the coarse figure, beside it), and
 // how often each thread woke.
 //
-//   cpu_probe SECONDS PROGRAM
+//   cpu_probe SECONDS PROGRAM [--session-bus] [--minimised]
+//
+// --session-bus runs the measured program on a session bus of its own (without an accessibility
+// bus), with a listener for the launcher-entry signals that a dock would be: the program then
+// tells it the segment's progress. --minimised runs it under twm and minimises the window once
+// the schedule runs.
 //
 // The controls are found once, in a first run with the accessibility bus, by their accessible
 // names; the measured run has no accessibility bus (its events would cost time of their own) and
@@ -15,13 +20,18 @@
 #include <exception>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRect>
+#include <QSet>
 #include <QThread>
 
 #include <unistd.h>
@@ -71,20 +81,57 @@ std::vector<Step> discoverSteps(const QString& program) {
     return steps;
 }
 
+// Counts the launcher-entry signals on a bus, as a dock hears them.
+class Dock final : public QObject {
+    Q_OBJECT
+public:
+    explicit Dock(QDBusConnection bus) {
+        bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                    QStringLiteral("Update"), this, SLOT(take(QDBusMessage)));
+    }
+    int updates = 0;
+
+private Q_SLOTS:
+    void take(const QDBusMessage&) { ++updates; }
+};
+
 int run(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s SECONDS PROGRAM\n", argv[0]);
+    const QStringList options = QCoreApplication::arguments().mid(3);
+    if (argc < 3 || !QSet<QString>{"--session-bus", "--minimised"}.contains(
+                        QSet<QString>(options.begin(), options.end()))) {
+        std::fprintf(stderr, "usage: %s SECONDS PROGRAM [--session-bus] [--minimised]\n", argv[0]);
         return 2;
     }
     const int seconds = std::atoi(argv[1]);
     const QString program = QString::fromLocal8Bit(argv[2]);
+    const bool withBus = options.contains(QStringLiteral("--session-bus"));
+    const bool minimised = options.contains(QStringLiteral("--minimised"));
 
     std::vector<Step> steps = discoverSteps(program);
     steps.pop_back(); // the compact switch was only a landmark
 
     TestSession session;
-    Program running(session, program);
+    if (minimised && !session.startWindowManager()) {
+        std::fprintf(stderr, "no window manager (twm) to run\n");
+        return 1;
+    }
+    QProcess bus;
+    QProcessEnvironment busEnvironment;
+    std::unique_ptr<Dock> dock;
+    if (withBus) {
+        bus.setStandardErrorFile(QProcess::nullDevice());
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--nofork", "--nopidfile", "--print-address=1"});
+        if (!bus.waitForReadyRead(10000)) {
+            std::fprintf(stderr, "no session bus\n");
+            return 1;
+        }
+        const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+        busEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        dock = std::make_unique<Dock>(QDBusConnection::connectToBus(address, "dock"));
+    }
+    Program running(session, program, {}, busEnvironment);
     const std::uint32_t window = running.waitForWindow();
     if (window == 0) {
         std::fprintf(stderr, "no window\n");
@@ -102,9 +149,15 @@ int run(int argc, char** argv) {
     }
     session.xdotool({"key", "Return"}); // starts the schedule
     QThread::msleep(2000);
+    if (minimised) {
+        session.xdotool({"windowminimize", QString::number(window)});
+        QThread::msleep(1000);
+    }
 
     const ScreenRect area = session.x11().geometry(window);
     const std::vector<std::uint32_t> before = session.x11().pixels(area);
+    QCoreApplication::processEvents();
+    const int updatesBefore = dock ? dock->updates : 0;
     const long long pid = running.processId();
     std::fprintf(stderr, "measuring process %lld for %d s\n", pid, seconds);
     const double start = cpuSeconds(pid);
@@ -116,7 +169,8 @@ int run(int argc, char** argv) {
     const double used = cpuSeconds(pid) - start;
     const double elapsed = static_cast<double>(wall.elapsed()) / 1000.0;
     const std::vector<std::uint32_t> after = session.x11().pixels(area);
-    const bool counting = after != before;
+    // A minimised window shows nothing: what counts is that the program kept running.
+    const bool counting = minimised || after != before;
     if (const char* snapshot = std::getenv("CPU_PROBE_SNAPSHOT")) {
         // The window at the end, as a PPM picture, to see what was measured.
         std::ofstream out(snapshot, std::ios::binary);
@@ -148,6 +202,12 @@ int run(int argc, char** argv) {
                 runSeconds, elapsed, 100.0 * runSeconds / elapsed,
                 static_cast<double>(total.sleeps) / elapsed, used, 100.0 * used / elapsed,
                 counting ? "" : "  (WARNING: the window did not change: is the schedule running?)");
+    if (dock) {
+        QCoreApplication::processEvents();
+        const int updates = dock->updates - updatesBefore;
+        std::printf("  launcher-entry updates on the bus: %d (%.2f a second)\n", updates,
+                    updates / elapsed);
+    }
     for (const auto& [name, figures] : byName) {
         if (figures.runNanoseconds == 0 && figures.sleeps == 0) {
             continue;
@@ -160,6 +220,8 @@ int run(int argc, char** argv) {
 }
 
 } // namespace
+
+#include "cpu_probe.moc"
 
 int main(int argc, char** argv) {
     try {

@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
             .windowService = std::make_shared<ReadyWindowService>(),
             .repository = repository,
             .packageInfo = {VANTREL_VERSION, VANTREL_BUILD_NUMBER},
+            .desktop = systemDesktopServices(&window),
         },
         &window));
     window.show();

@@ -27,6 +27,7 @@
 
 #include "actions.h"
 #include "main.h"
+#include "recording_desktop_services.h"
 #include "schedule_repo.h"
 #include "ui/announcer.h"
 #include "ui/bottom_sheet.h"
@@ -137,6 +138,7 @@ private Q_SLOTS:
     void tabGoesRoundTheControlsInReadingOrder_data();
     void tabGoesRoundTheControlsInReadingOrder();
     void changesOfTheRunAreAnnounced();
+    void theDesktopFollowsTheRunUntilThePageGoes();
     void aMovedRowSaysWhereItWent();
     void keysOnTheSummaryListStillDriveTheSchedule();
     void theRootIsMeasuredInTheThemesFontFromTheStart();
@@ -158,6 +160,8 @@ private:
     std::unique_ptr<ScheduleRepo> _repo;
     ManualClock _clock;
     RecordingWindowService _window;
+    std::shared_ptr<RecordingIdleInhibit> _idle;
+    std::shared_ptr<RecordingTaskbar> _taskbar;
     std::unique_ptr<QWidget> _top;
     MyHomePage* _page = nullptr;
 };
@@ -167,6 +171,8 @@ void HomePageTest::init() {
     _repo = std::make_unique<ScheduleRepo>([path = _dir->path()] { return Result<QString>(path); },
                                            _clock);
     _window.calls.clear();
+    _idle = std::make_shared<RecordingIdleInhibit>();
+    _taskbar = std::make_shared<RecordingTaskbar>();
 }
 
 void HomePageTest::cleanup() {
@@ -188,7 +194,8 @@ void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& j
     _top->resize(400, 720);
     auto* layout = new QVBoxLayout(_top.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get());
+    _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get(),
+                           DesktopServices{.idleInhibit = _idle, .taskbar = _taskbar});
     _page->tabSelector().setDuration(0);
     _page->setFirstFrameWait(firstFrameWaitMs);
     layout->addWidget(_page);
@@ -412,7 +419,8 @@ void HomePageTest::newScheduleClearsAfterYesOnly() {
     writeFile(weeklyFile);
     openPage();
     QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
-    _page->schedule().start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
 
     chooseMenuEntry("newScheduleAction");
     QDialog* confirm = dialog("confirmDialog");
@@ -429,6 +437,9 @@ void HomePageTest::newScheduleClearsAfterYesOnly() {
     QVERIFY(!_page->schedule().running());
     QCOMPARE(_page->schedule().title(), std::string("Weekly"));
     QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 0);
+    // The display is let go.
+    QCOMPARE(_idle->calls, (std::vector<bool>{true, false}));
+    QCOMPARE(_taskbar->last(), TaskbarProgress{});
 }
 
 void HomePageTest::saveThenLoadThroughTheDialogs() {
@@ -1021,6 +1032,47 @@ void HomePageTest::changesOfTheRunAreAnnounced() {
                                     "Paused", "Started"}));
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->text(QAccessible::Name),
              QStringLiteral("Started"));
+}
+
+void HomePageTest::theDesktopFollowsTheRunUntilThePageGoes() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    const auto shown = [](int left, ProgressLevel level) {
+        return TaskbarProgress{.shown = true, .left = left, .level = level};
+    };
+    QVERIFY(_idle->calls.empty());
+    QVERIFY(_taskbar->shown.empty());
+
+    press(Qt::Key_Return);
+    QCOMPARE(_idle->calls, std::vector<bool>{true});
+    QCOMPARE(_taskbar->last(), shown(100, ProgressLevel::Green));
+
+    // On the Schedule tab no timer view refreshes: the taskbar still follows the segment.
+    _clock.advance(std::chrono::seconds(271));
+    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(10, ProgressLevel::Yellow); }));
+    _page->tabSelector().select(timerTab);
+    _clock.advance(std::chrono::seconds(15));
+    QVERIFY(QTest::qWaitFor([&] { return _taskbar->last() == shown(5, ProgressLevel::Red); }));
+
+    press(Qt::Key_Return);
+    // The next segment, at once.
+    QCOMPARE(_taskbar->last(), shown(100, ProgressLevel::Green));
+    press(Qt::Key_Return);
+    QVERIFY(!_page->schedule().running());
+    // Paused on the last segment.
+    QCOMPARE(_idle->calls, (std::vector<bool>{true, false}));
+    QCOMPARE(_taskbar->last(), TaskbarProgress{});
+
+    press(Qt::Key_Space);
+    QCOMPARE(_idle->calls, (std::vector<bool>{true, false, true}));
+    _top.reset();
+    _page = nullptr;
+    QCOMPARE(_idle->calls, (std::vector<bool>{true, false, true, false}));
+    QCOMPARE(_taskbar->last(), TaskbarProgress{});
 }
 
 void HomePageTest::aMovedRowSaysWhereItWent() {
