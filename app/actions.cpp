@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -110,11 +111,19 @@ ActionScope* ActionScope::_find(const QWidget* widget, std::type_index intent) {
     return nullptr;
 }
 
+void makePageButton(QPushButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    // Outside a dialog a push button takes Enter only when it is an "auto default" one; no
+    // button of the page is ever the default button, so this changes nothing else.
+    button->setAutoDefault(true);
+}
+
 IntentButton::IntentButton(std::type_index intent, std::function<void(const ActionScope&)> send,
                            QWidget* parent)
     : QPushButton(parent)
     , _intent(intent)
     , _sender(std::move(send)) {
+    makePageButton(this);
     connect(this, &QPushButton::clicked, this, &IntentButton::_send);
     updateEnabled();
 }
@@ -177,6 +186,11 @@ bool isTextField(const QWidget* widget) {
     return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
+// A control that Space and Enter press while it has the keyboard focus.
+bool isButton(const QWidget* widget) {
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr;
+}
+
 } // namespace
 
 TimerKeyBindings::TimerKeyBindings(QWidget* scope)
@@ -229,15 +243,16 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
         }
         _lastKey = keyIdentity(key);
         _keysDown.insert(_lastKey);
-        // A text field inside the scope keeps the Space and Enter typed into it: taking the
-        // override makes the key go to the field instead of the bindings.
+        // A text field inside the scope keeps the Space and Enter typed into it, and a focused
+        // button takes them as a press: taking the override makes the key go to the widget
+        // instead of the bindings.
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
         const bool fieldKey =
             key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         if (event->type() == QEvent::ShortcutOverride && fieldKey && modifiers == Qt::NoModifier &&
             watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (isTextField(widget) && _scope->isAncestorOf(widget)) {
+            if ((isTextField(widget) || isButton(widget)) && _scope->isAncestorOf(widget)) {
                 event->accept();
                 return true;
             }

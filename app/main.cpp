@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -50,6 +52,7 @@ QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,
     button->setAccessibleName(accessibleName);
     button->setToolTip(keys.isEmpty() ? accessibleName : withKeys(accessibleName, keys));
     setStyleProperty(button, "buttonStyle", "icon");
+    makePageButton(button);
     return button;
 }
 
@@ -71,6 +74,16 @@ private:
     Action _action;
     ScheduleAnnouncer* _announcements;
 };
+
+// Whether two schedules hold the same plan: the same segments, by name and planned length, in
+// the same order.
+bool samePlan(const Schedule& a, const Schedule& b) {
+    return std::equal(a.timers().begin(), a.timers().end(), b.timers().begin(), b.timers().end(),
+                      [](const TimerPtr& x, const TimerPtr& y) {
+                          return x->name() == y->name() && x->minutes() == y->minutes() &&
+                                 x->seconds() == y->seconds();
+                      });
+}
 
 // A key that works while the keyboard focus is in `scope`.
 QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
@@ -285,6 +298,11 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     }
     _placeholder = std::exchange(_schedule, result.value());
     _scheduleReady = true;
+    // A schedule opened from the file is the one stored under its title; a new empty one (no
+    // title, no segments) stands for nothing stored that a save could lose.
+    if (!_schedule->title().empty() || !_schedule->timers().empty()) {
+        _storedAs = _schedule->title();
+    }
     _announcements->rebase();
     _body->setCurrentWidget(_pages);
     if (_compact) {
@@ -506,6 +524,7 @@ void MyHomePage::_newSchedule() {
     // The confirmed action does the work; its completion is of use only to tests.
     ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
+        _storedAs.reset();
         _announcements->check();
         _redraw();
     }));
@@ -516,9 +535,9 @@ void MyHomePage::_loadSchedule() {
     // The dialog hands its choice to the callback; its completion is of use only to tests.
     ignoreResult(loadSchedule(
         this,
-        [this](std::string title) {
-            _repo.loadSchedule(std::move(title))
-                .then(this, [this](const Result<std::shared_ptr<Schedule>>& loaded) {
+        [this](const std::string& title) {
+            _repo.loadSchedule(title).then(
+                this, [this, title](const Result<std::shared_ptr<Schedule>>& loaded) {
                     if (!loaded.ok()) {
                         showFailure(this, tr("Not loaded"), loaded.error().message);
                         return;
@@ -528,6 +547,7 @@ void MyHomePage::_loadSchedule() {
                     }
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
+                    _storedAs = title;
                     _announcements->check();
                     _redraw();
                 });
@@ -541,14 +561,41 @@ void MyHomePage::_saveSchedule() {
         proposed = _schedule->title();
     }
     // The dialog hands its title to the callback; its completion is of use only to tests.
-    ignoreResult(saveSchedule(this, proposed, [this](std::string title) {
-        _schedule->setTitle(std::move(title));
-        _repo.saveSchedule(*_schedule).then(this, [this](const Result<bool>& saved) {
-            if (!saved.ok()) {
-                showFailure(this, tr("Not saved"), saved.error().message);
-            }
-        });
+    ignoreResult(saveSchedule(this, proposed, [this](const std::string& title) {
+        _repo.scheduleSavedAs(title).then(
+            this, [this, title](const Result<std::shared_ptr<Schedule>>& stored) {
+                if (!stored.ok()) {
+                    showFailure(this, tr("Not saved"), stored.error().message);
+                    return;
+                }
+                if (!_replacesAnother(stored.value().get())) {
+                    _store(title);
+                    return;
+                }
+                // No writes nothing and leaves the title as it was.
+                ignoreResult(performIfConfirmed(
+                    this, "Replace the saved schedule \u201c" + stored.value()->title() + "\u201d?",
+                    [this, title] { _store(title); }));
+            });
     }));
+}
+
+bool MyHomePage::_replacesAnother(const Schedule* stored) const {
+    // Saving over the schedule the live one was opened, loaded or last saved as is saving it,
+    // edited or not; saving the same plan over another schedule loses nothing.
+    return stored != nullptr && !(_storedAs && sameTitle(*_storedAs, stored->title())) &&
+           !samePlan(*stored, *_schedule);
+}
+
+void MyHomePage::_store(const std::string& title) {
+    _schedule->setTitle(title);
+    _repo.saveSchedule(*_schedule).then(this, [this, title](const Result<bool>& saved) {
+        if (!saved.ok()) {
+            showFailure(this, tr("Not saved"), saved.error().message);
+            return;
+        }
+        _storedAs = title;
+    });
 }
 
 void MyHomePage::_showAbout() {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <QList>
 #include <QPointer>
@@ -111,6 +113,11 @@ private:
     void _newSchedule();
     void _loadSchedule();
     void _saveSchedule();
+    // Whether a save would give `stored` (the stored schedule a save under the title chosen
+    // replaces, or null) other segments without the user having said so: see _storedAs.
+    bool _replacesAnother(const Schedule* stored) const;
+    // Sets the live schedule's title and saves it under that title.
+    void _store(const std::string& title);
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -126,6 +133,11 @@ private:
     // what it refers to alive until then.
     std::shared_ptr<Schedule> _placeholder;
     bool _scheduleReady = false;
+    // The stored schedule the live one belongs to: the title it was opened or loaded as, or last
+    // saved under, in this run; none after New. A save under this title (regardless of case)
+    // replaces the stored segments without asking; a save under the title of another stored
+    // schedule with other segments asks first.
+    std::optional<std::string> _storedAs;
     // The repository has answered the request for the default schedule, with it or an error.
     bool _defaultAnswered = false;
     bool _shownBefore = false;

@@ -79,7 +79,24 @@ void removeSaveLeftovers(const QString& path) {
     }
 }
 
+// A write that failed, in words the user can act on: the file named once, the system's reason and
+// what to do about it. The reason for refusing a read-only file names the file again; it is put in
+// words of its own instead.
+Error writeFailure(const std::string& name, const QString& path, const QFileDevice& output) {
+    const QString reason = output.errorString();
+    if (reason.contains(path) || reason.contains(QDir::toNativeSeparators(path))) {
+        return Error{name + " cannot be written: the file is read-only. Check that the file " +
+                     "and its folder can be written."};
+    }
+    return Error{name + " cannot be written: " + reason.toStdString() +
+                 ". Free some space, or check that the folder can be written."};
+}
+
 } // namespace
+
+bool sameTitle(std::string_view a, std::string_view b) {
+    return a == b || toQString(a).toLower() == toQString(b).toLower();
+}
 
 const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
 
@@ -102,11 +119,9 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
         }
         ScheduleData& data = loaded.value();
 
-        const QString folded = toQString(title).toLower();
         const auto stored =
-            std::find_if(data.schedules.begin(), data.schedules.end(), [&](const Schedule& entry) {
-                return toQString(entry.title()).toLower() == folded;
-            });
+            std::find_if(data.schedules.begin(), data.schedules.end(),
+                         [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
         const bool added = stored == data.schedules.end();
         if (added) {
             Schedule entry(*_clock);
@@ -179,6 +194,24 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadDefaultSchedule() {
     });
 }
 
+Pending<std::shared_ptr<Schedule>> ScheduleRepo::scheduleSavedAs(std::string title) {
+    return _enqueue<std::shared_ptr<Schedule>>(
+        [this, title = std::move(title)]() -> Result<std::shared_ptr<Schedule>> {
+            Result<ScheduleData> loaded = _loadSchedules();
+            if (!loaded) {
+                return loaded.error();
+            }
+            std::vector<Schedule>& schedules = loaded.value().schedules;
+            const auto found =
+                std::find_if(schedules.begin(), schedules.end(),
+                             [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
+            if (found == schedules.end()) {
+                return std::shared_ptr<Schedule>();
+            }
+            return std::make_shared<Schedule>(std::move(*found));
+        });
+}
+
 Result<QString> ScheduleRepo::_filePath() {
     Result<QString> folder = _folder();
     if (!folder) {
@@ -243,7 +276,7 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     const std::string name = displayPath(path.value());
     QSaveFile output(path.value());
     if (!output.open(QIODevice::WriteOnly)) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+        return writeFailure(name, path.value(), output);
     }
     // A disk that fills up takes part of a write without a word; only the next write says why,
     // so the rest is written until all is written or the system tells what went wrong. Flushed
@@ -252,18 +285,18 @@ Result<Done> ScheduleRepo::_saveSchedules(const ScheduleData& data) {
     for (qint64 written = 0; written < size;) {
         const qint64 step = output.write(text.data() + written, size - written);
         if (step <= 0) {
-            return Error{name + " cannot be written: " + output.errorString().toStdString()};
+            return writeFailure(name, path.value(), output);
         }
         written += step;
     }
     if (!output.flush()) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+        return writeFailure(name, path.value(), output);
     }
     if (_beforeCommit) {
         _beforeCommit(output);
     }
     if (!output.commit()) {
-        return Error{name + " cannot be written: " + output.errorString().toStdString()};
+        return writeFailure(name, path.value(), output);
     }
     removeSaveLeftovers(path.value());
     return Done{};

@@ -32,7 +32,10 @@ namespace {
 const QString rowMimeType = QStringLiteral("application/x-vantrel-schedule-row");
 // A drag held this close to the top or bottom edge scrolls the list.
 constexpr int dragScrollMargin = 32;
-constexpr int dropIndicatorThickness = 2;
+constexpr int dropIndicatorThickness = 3;
+// The row a drag carries is drawn at this opacity, so that the list, its drop line and the tabs
+// show through it.
+constexpr double dragImageOpacity = 0.75;
 
 } // namespace
 
@@ -121,7 +124,6 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     , _model(new ScheduleModel(schedule, this)) {
     setObjectName(QStringLiteral("scheduleView"));
     setAccessibleName(tr("Schedule"));
-    setAccessibleDescription(tr("Alt+Up and Alt+Down move a segment; the menu key opens its menu"));
 
     _headlineStyle = new QLabel(this);
     _headlineStyle->setObjectName(QStringLiteral("scheduleHeadlineStyle"));
@@ -132,6 +134,10 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
     setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
     _supportingStyle->hide();
+    _emptyStyle = new QLabel(this);
+    _emptyStyle->setObjectName(QStringLiteral("scheduleEmptyStyle"));
+    setStyleProperty(_emptyStyle, "textStyle", QStringLiteral("titleLarge"));
+    _emptyStyle->hide();
     _rows = new TimerInfo(*_headlineStyle, *_supportingStyle, this);
 
     // The scroll mode before the model: set later, it lays the rows out once more.
@@ -152,6 +158,13 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     // make the page's key bindings leave Space and Enter to the list.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
+    // While the list is empty its place shows how to fill it.
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(_model, signal, this, &ScheduleView::_updateEmptyHint);
+    }
+    connect(_model, &QAbstractItemModel::modelReset, this, &ScheduleView::_updateEmptyHint);
+    _updateEmptyHint();
+
     _dragScroll.setInterval(30);
     connect(&_dragScroll, &QTimer::timeout, this, &ScheduleView::_scrollWhileDragging);
     connect(this, &ScheduleView::moveRequested, this, &ScheduleView::_move);
@@ -159,6 +172,52 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
 
 void ScheduleView::rebuild() {
     _model->refresh();
+}
+
+QString ScheduleView::emptyHeadline() {
+    return tr("No segments yet");
+}
+
+QString ScheduleView::emptyHint() {
+    return tr("Press + or %1 to add one")
+        .arg(QKeySequence(Qt::ControlModifier | Qt::Key_A).toString(QKeySequence::NativeText));
+}
+
+void ScheduleView::_updateEmptyHint() {
+    const bool empty = rowCount() == 0;
+    // A screen reader that comes to the empty list hears what the page shows there.
+    setAccessibleDescription(empty ? emptyHeadline() + QStringLiteral(". ") + emptyHint()
+                                   : tr("Alt+Up and Alt+Down move a segment; the menu key opens "
+                                        "its menu"));
+    viewport()->update();
+}
+
+void ScheduleView::_paintEmptyHint(QPainter& painter) const {
+    _emptyStyle->ensurePolished();
+    _supportingStyle->ensurePolished();
+    const QFont headline = _emptyStyle->font();
+    const QFont supporting = _supportingStyle->font();
+    const QFontMetrics headlineMetrics(headline);
+    const QFontMetrics supportingMetrics(supporting);
+    const QColor variant = _supportingStyle->palette().color(QPalette::WindowText);
+    // The mark, the headline and the hint, a third of the way down: under the tabs, well clear
+    // of the add button.
+    constexpr int iconSide = 48;
+    const QRect area = viewport()->rect().adjusted(24, 0, -24, 0);
+    const QRect icon(area.center().x() - iconSide / 2, area.top() + area.height() / 3 - iconSide,
+                     iconSide, iconSide);
+    const QRect first(area.left(), icon.bottom() + 17, area.width(), headlineMetrics.height());
+    const QRect second(area.left(), first.bottom() + 5, area.width(), supportingMetrics.height());
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintIcon(painter, icon, IconName::Timer, variant);
+    painter.setFont(headline);
+    painter.setPen(_emptyStyle->palette().color(QPalette::WindowText));
+    painter.drawText(first, Qt::AlignCenter | Qt::TextSingleLine,
+                     headlineMetrics.elidedText(emptyHeadline(), Qt::ElideRight, first.width()));
+    painter.setFont(supporting);
+    painter.setPen(variant);
+    painter.drawText(second, Qt::AlignCenter | Qt::TextSingleLine,
+                     supportingMetrics.elidedText(emptyHint(), Qt::ElideRight, second.width()));
 }
 
 int ScheduleView::gapAt(int y) const {
@@ -351,14 +410,22 @@ void ScheduleView::mouseReleaseEvent(QMouseEvent* event) {
 void ScheduleView::_startDrag(int row, QPoint pressedAt) {
     const QModelIndex index = _model->index(row);
     const QRect rect = visualRect(index);
+    // The row, lifted: on a rounded card of the list's colour, see-through, so that neither the
+    // drop line under it nor the tabs it passes over are hidden.
     QPixmap image(rect.size() * devicePixelRatio());
     image.setDevicePixelRatio(devicePixelRatio());
-    image.fill(palette().color(QPalette::Base));
+    image.fill(Qt::transparent);
     {
         QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(dragImageOpacity);
+        const QRect card(QPoint(0, 0), rect.size());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRoundedRect(card, 12, 12);
         QStyleOptionViewItem option;
         initViewItemOption(&option);
-        option.rect = QRect(QPoint(0, 0), rect.size());
+        option.rect = card;
         option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
         _rows->paint(&painter, option, index);
     }
@@ -435,15 +502,28 @@ void ScheduleView::_scrollWhileDragging() {
 
 void ScheduleView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (_dropGap < 0 || rowCount() == 0) {
+    if (rowCount() == 0) {
+        QPainter painter(viewport());
+        _paintEmptyHint(painter);
         return;
     }
-    // A bar in the primary colour marks the gap a dragged row would land in.
+    if (_dropGap < 0) {
+        return;
+    }
+    // A line in the primary colour, with a dot at its start, marks the gap a dragged row would
+    // land in.
     const int y = _dropGap < rowCount() ? visualRect(_model->index(_dropGap)).top()
                                         : visualRect(_model->index(rowCount() - 1)).bottom() + 1;
+    const QColor color = _headlineStyle->palette().color(QPalette::Highlight);
+    const int middle = std::clamp(y, dropIndicatorThickness, viewport()->height() - 1 - dropIndicatorThickness);
     QPainter painter(viewport());
-    painter.fillRect(16, std::max(0, y - dropIndicatorThickness / 2), viewport()->width() - 32,
-                     dropIndicatorThickness, _headlineStyle->palette().color(QPalette::Highlight));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    constexpr int dot = 8;
+    painter.drawEllipse(QPointF(16 + dot / 2.0, middle + 0.5), dot / 2.0, dot / 2.0);
+    painter.fillRect(16 + dot, middle - dropIndicatorThickness / 2, viewport()->width() - 32 - dot,
+                     dropIndicatorThickness, color);
 }
 
 void ScheduleView::updateGeometries() {

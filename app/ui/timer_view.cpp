@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -36,9 +37,14 @@ constexpr double redBelow = 0.05;
 // Below this height (the compact window) the view packs its lines closer and uses smaller type.
 constexpr int tightHeight = 400;
 
-// A label that never changes its size when its text changes: it is sized once per font for the
-// widest text it will show, with every digit counted as the font's widest digit. A refresh then
-// repaints the label alone instead of laying out the page again.
+// The widest a countdown or behind line is made: the view's width in the window it is made for,
+// less its margins. A length of more digits than that holds is drawn in smaller type.
+constexpr int widestLine = 352;
+
+// A label that does not change its size when its text changes: it is sized once per font for the
+// widest text it is told to expect, with every digit counted as the font's widest digit, and
+// never wider than widestLine. A refresh then repaints the label alone instead of laying out the
+// page again. A text wider than the label is drawn in type small enough to fit, never cut.
 class FixedTextLabel final : public QLabel {
 public:
     FixedTextLabel(QString widest, QWidget* parent)
@@ -48,12 +54,40 @@ public:
         _fit();
     }
 
+    // Sizes the label for `widest` from now on; the same text as before changes nothing.
+    void setWidest(const QString& widest) {
+        if (widest != _widest) {
+            _widest = widest;
+            _fit();
+        }
+    }
+
 protected:
     void changeEvent(QEvent* event) override {
         QLabel::changeEvent(event);
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             _fit();
         }
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = contentsRect();
+        const int needed = fontMetrics().horizontalAdvance(text());
+        if (needed <= area.width() || needed <= 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QFont smaller = font();
+        const double scale = static_cast<double>(area.width()) / needed;
+        if (smaller.pixelSize() > 0) {
+            smaller.setPixelSize(std::max(1, static_cast<int>(smaller.pixelSize() * scale)));
+        } else {
+            smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() * scale));
+        }
+        QPainter painter(this);
+        painter.setFont(smaller);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, Qt::AlignCenter, text());
     }
 
 private:
@@ -75,12 +109,31 @@ private:
         const QMargins margins = contentsMargins();
         // A little slack for the overhang of italic or bold glyphs.
         const int slack = metrics.averageCharWidth() / 2;
-        setFixedSize(metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right(),
-                     metrics.height() + margins.top() + margins.bottom());
+        const int width = metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right();
+        setFixedSize(std::min(width, widestLine), metrics.height() + margins.top() + margins.bottom());
     }
 
     QString _widest;
 };
+
+// The number of digits minutesSeconds gives the minutes of `duration`: at least two.
+int minuteDigits(Duration duration) {
+    // Whole minutes of a 64-bit count of microseconds are far from the limits: std::abs is safe.
+    std::int64_t minutes =
+        std::abs(std::chrono::duration_cast<std::chrono::minutes>(duration).count());
+    int digits = 1;
+    while (minutes >= 10) {
+        minutes /= 10;
+        ++digits;
+    }
+    return std::max(digits, 2);
+}
+
+// A text of the form "mm:ss" with `digits` digits of minutes, `prefix` before it and `suffix`
+// after it, for sizing a label: the digits stand for any digit.
+QString minutesSecondsSample(int digits, const QString& prefix, const QString& suffix = {}) {
+    return prefix + QString(digits, QLatin1Char('0')) + QStringLiteral(":00") + suffix;
+}
 
 // The segment's name on one line of fixed height across the whole width, cut short with an
 // ellipsis where it is too long, so that a long name neither widens the view nor wraps.
@@ -150,7 +203,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     name->setAccessibleDescription(tr("Current segment"));
     _nameLabel = name;
 
-    _timeLabel = new FixedTextLabel(QStringLiteral("-00:00"), this);
+    _timeLabel = new FixedTextLabel(minutesSecondsSample(2, QStringLiteral("-")), this);
     _timeLabel->setObjectName(QStringLiteral("timeLeft"));
     // The labels' names are their texts, so that a screen reader reads the countdown and the
     // behind figure as they are now; the descriptions say what they are.
@@ -166,7 +219,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
     _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
 
-    _behindLabel = new FixedTextLabel(QStringLiteral("00:00 behind"), this);
+    _behindLabel = new FixedTextLabel(minutesSecondsSample(2, QString(), tr(" behind")), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleDescription(tr("Behind schedule"));
     setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
@@ -179,7 +232,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
     // A click leaves the keyboard where it was: the page's Space and Enter bindings, never this
     // button, take the next key after a switch.
-    _compactButton->setFocusPolicy(Qt::TabFocus);
+    makePageButton(_compactButton);
     connect(_compactButton, &QPushButton::clicked, this, [this] {
         if (_onToggleSize) {
             _onToggleSize();
@@ -226,9 +279,8 @@ void TimerView::showEvent(QShowEvent* event) {
     }
     // The countdown and the name are right from the first frame; the bar, the behind line and
     // the button label follow at the first refresh.
-    _setTimeLeftText(
-        QString::fromStdString(signedMinutesSeconds(_schedule.timeLeftCurrentSegment())));
     const TimerPtr current = _schedule.currentSegment();
+    _showTimeLeft(_schedule.timeLeftCurrentSegment(), current.get());
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
     _refreshTimer->start();
 }
@@ -254,18 +306,14 @@ void TimerView::changeEvent(QEvent* event) {
 
 void TimerView::refresh() {
     const Duration left = _schedule.timeLeftCurrentSegment();
-    _setTimeLeftText(QString::fromStdString(signedMinutesSeconds(left)));
-
-    const Duration timeliness = _schedule.timeliness();
-    _setBehindText(timeliness <= -1s
-                       ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind")
-                       : QString());
+    const TimerPtr current = _schedule.currentSegment();
+    _showTimeLeft(left, current.get());
+    _showBehind(_schedule.timeliness());
 
     // Both counted in whole seconds: the thresholds compare what is left of the plan in whole
     // seconds. The plan fields are the user's 64-bit numbers, so the product is formed in 128
     // bits.
     const std::int64_t secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left).count();
-    const TimerPtr current = _schedule.currentSegment();
     saturating::Wide plannedSeconds = 0;
     if (current) {
         plannedSeconds = saturating::Wide{current->minutes()} * 60 + current->seconds();
@@ -307,12 +355,25 @@ QString TimerView::_stateWords(double progress, Level level) {
     return level == Level::Green ? tr("Enough time") : tr("Running out");
 }
 
-void TimerView::_setTimeLeftText(const QString& text) {
-    if (text == _timeLeftText) {
-        return;
+void TimerView::_showTimeLeft(Duration left, const Timer* current) {
+    // As wide as the longer of the plan and the time left need: the width stays the same while
+    // the segment counts down, and grows only once an overrun needs a digit more than the plan.
+    const int digits =
+        std::max(minuteDigits(left), current != nullptr ? minuteDigits(current->toDuration()) : 2);
+    static_cast<FixedTextLabel*>(_timeLabel)
+        ->setWidest(minutesSecondsSample(digits, QStringLiteral("-")));
+    const QString text = QString::fromStdString(signedMinutesSeconds(left));
+    if (text != _timeLeftText) {
+        _timeLeftText = text;
+        _timeLabel->setText(text);
     }
-    _timeLeftText = text;
-    _timeLabel->setText(text);
+    // Overtime is the moment the minus sign shows: the countdown turns to the error colour, which
+    // can be seen from the back of the room, and the bar's words say "Overtime".
+    const bool overtime = left <= -1s;
+    if (overtime != _overtime) {
+        _overtime = overtime;
+        setStyleProperty(_timeLabel, "tone", overtime ? QStringLiteral("error") : QString());
+    }
 }
 
 void TimerView::_setSegmentName(const QString& name) {
@@ -323,12 +384,18 @@ void TimerView::_setSegmentName(const QString& name) {
     static_cast<NameLabel*>(_nameLabel)->setFullText(name);
 }
 
-void TimerView::_setBehindText(const QString& text) {
-    if (text == _behindText) {
-        return;
+void TimerView::_showBehind(Duration timeliness) {
+    // Ahead of the plan, or less than a whole second behind it, there is no line.
+    const bool behind = timeliness <= -1s;
+    const QString suffix = tr(" behind");
+    static_cast<FixedTextLabel*>(_behindLabel)
+        ->setWidest(minutesSecondsSample(behind ? minuteDigits(timeliness) : 2, QString(), suffix));
+    const QString text =
+        behind ? QString::fromStdString(minutesSeconds(timeliness)) + suffix : QString();
+    if (text != _behindText) {
+        _behindText = text;
+        _behindLabel->setText(text);
     }
-    _behindText = text;
-    _behindLabel->setText(text);
 }
 
 void TimerView::_setProgress(double progress, Level level) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "stopwatch.h"
+
 class IntentButton;
 class QBoxLayout;
 class QLabel;
@@ -12,6 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class Schedule;
+class Timer;
 
 // The running screen: the current segment's name, the time left in it, a bar that empties and
 // turns yellow and red as the segment runs out, how far the schedule is behind its plan, and the
@@ -38,9 +41,9 @@ private:
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.
     static QString _stateWords(double progress, Level level);
-    void _setTimeLeftText(const QString& text);
+    void _showTimeLeft(Duration left, const Timer* current);
     void _setSegmentName(const QString& name);
-    void _setBehindText(const QString& text);
+    void _showBehind(Duration timeliness);
     void _setProgress(double progress, Level level);
     void _setRunState(bool isRunning, bool hasNext);
     void _showSegmentName();
@@ -53,6 +56,7 @@ private:
     QString _timeLeftText;
     QString _segmentName;
     QString _behindText;
+    bool _overtime = false;
     double _progress = 0.0;
     Level _progressColor = Level::Green;
     bool _isRunning = false;
