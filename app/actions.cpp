@@ -186,9 +186,17 @@ bool isTextField(const QWidget* widget) {
     return widget->testAttribute(Qt::WA_InputMethodEnabled);
 }
 
-// A control that Space and Enter press while it has the keyboard focus.
-bool isButton(const QWidget* widget) {
-    return qobject_cast<const QAbstractButton*>(widget) != nullptr;
+// Whether `key` pressed while `widget` has the focus is the widget's own: Space and Enter typed
+// into a text field, Space on a button, and Enter on a button that Enter presses.
+bool ownsKey(const QWidget* widget, int key) {
+    if (isTextField(widget)) {
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        return qobject_cast<const QAbstractButton*>(widget) != nullptr;
+    }
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    return button != nullptr && button->autoDefault();
 }
 
 } // namespace
@@ -252,7 +260,7 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::ShortcutOverride && fieldKey && modifiers == Qt::NoModifier &&
             watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if ((isTextField(widget) || isButton(widget)) && _scope->isAncestorOf(widget)) {
+            if (ownsKey(widget, key.key()) && _scope->isAncestorOf(widget)) {
                 event->accept();
                 return true;
             }

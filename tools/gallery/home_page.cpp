@@ -161,8 +161,8 @@ QWidget* homeAboutPage() {
     return box;
 }
 
-// The Load dialog as the menu opens it, with the sample file's titles, taken out of its page to
-// be drawn as the window it is.
+// The Load dialog as the menu opens it, with the sample file's titles, taken out of its page and
+// drawn inside a window of its own, which takes the keyboard as a page does.
 QWidget* homeLoadPage() {
     SampleHome home;
     if (auto* load = home.findChild<QAction*>(QStringLiteral("loadScheduleAction"))) {
@@ -179,9 +179,15 @@ QWidget* homeLoadPage() {
     if (dialog == nullptr) {
         return new QWidget;
     }
-    dialog->setParent(nullptr, dialog->windowFlags());
+    auto* window = new QWidget;
     dialog->setWindowModality(Qt::NonModal);
-    return dialog;
+    dialog->setParent(window, Qt::Widget);
+    // A dialog window fills itself with its colour; drawn in a page it does so as a widget.
+    dialog->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dialog);
+    return window;
 }
 
 // The page with the keyboard on one of its controls, in the ring that shows where it is.
