@@ -469,6 +469,13 @@ QList<QWidget*> MyHomePage::_tabOrder() const {
 }
 
 bool MyHomePage::focusNextPrevChild(bool next) {
+    // The control with the keyboard went out of sight with its tab page: the keyboard goes where
+    // the layout begins, never on to the next button, which would take the next Space or Enter.
+    if (const QWidget* focused = QApplication::focusWidget();
+        focused != nullptr && isAncestorOf(focused) && !focused->isVisible()) {
+        _focusFirst();
+        return true;
+    }
     const QList<QWidget*> order = _tabOrder();
     if (order.isEmpty()) {
         return QWidget::focusNextPrevChild(next);

@@ -33,9 +33,10 @@ const QString rowMimeType = QStringLiteral("application/x-vantrel-schedule-row")
 // A drag held this close to the top or bottom edge scrolls the list.
 constexpr int dragScrollMargin = 32;
 constexpr int dropIndicatorThickness = 3;
-// The row a drag carries is drawn at this opacity, so that the list, its drop line and the tabs
-// show through it.
-constexpr double dragImageOpacity = 0.75;
+// The card a dragged row travels as: drawn at this opacity where the windowing system shows it
+// so, and this far right of the pointer.
+constexpr double dragImageOpacity = 0.85;
+constexpr int dragImageOffset = 16;
 
 } // namespace
 
@@ -159,7 +160,8 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
     // While the list is empty its place shows how to fill it.
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    for (const auto signal :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
         connect(_model, signal, this, &ScheduleView::_updateEmptyHint);
     }
     connect(_model, &QAbstractItemModel::modelReset, this, &ScheduleView::_updateEmptyHint);
@@ -391,7 +393,7 @@ void ScheduleView::mouseMoveEvent(QMouseEvent* event) {
     if (_pressedRow >= 0 && (event->buttons() & Qt::LeftButton) != 0 &&
         (at - _pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
         const int row = std::exchange(_pressedRow, -1);
-        _startDrag(row, _pressedAt);
+        _startDrag(row);
         event->accept();
         return;
     }
@@ -407,34 +409,52 @@ void ScheduleView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
 }
 
-void ScheduleView::_startDrag(int row, QPoint pressedAt) {
+void ScheduleView::_startDrag(int row) {
     const QModelIndex index = _model->index(row);
-    const QRect rect = visualRect(index);
-    // The row, lifted: on a rounded card of the list's colour, see-through, so that neither the
-    // drop line under it nor the tabs it passes over are hidden.
-    QPixmap image(rect.size() * devicePixelRatio());
+    // The row travels as a small card beside the pointer, its name and planned length on one
+    // line, not as the whole row under it: the drop line and the tabs stay in sight. Where the
+    // windowing system can, the card is see-through as well.
+    _headlineStyle->ensurePolished();
+    _supportingStyle->ensurePolished();
+    const QFont nameFont = _headlineStyle->font();
+    const QFont lengthFont = _supportingStyle->font();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const QString length = index.data(TimerInfo::PlannedTimeRole).toString();
+    constexpr int padding = 16;
+    constexpr int spacing = 12;
+    constexpr int cardHeight = 40;
+    const int lengthWidth = QFontMetrics(lengthFont).horizontalAdvance(length);
+    const int widest = std::max(0, viewport()->width() / 2 - 2 * padding - spacing - lengthWidth);
+    const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, widest);
+    const int nameWidth = QFontMetrics(nameFont).horizontalAdvance(shownName);
+    const QRect card(0, 0, padding + nameWidth + spacing + lengthWidth + padding, cardHeight);
+
+    QPixmap image(card.size() * devicePixelRatio());
     image.setDevicePixelRatio(devicePixelRatio());
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(dragImageOpacity);
-        const QRect card(QPoint(0, 0), rect.size());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawRoundedRect(card, 12, 12);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = card;
-        option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
-        _rows->paint(&painter, option, index);
+        painter.setPen(palette().color(QPalette::Midlight));
+        painter.setBrush(palette().color(QPalette::AlternateBase));
+        painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const QRect text = card.adjusted(padding, 0, -padding, 0);
+        painter.setFont(nameFont);
+        painter.setPen(_headlineStyle->palette().color(QPalette::WindowText));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName);
+        painter.setFont(lengthFont);
+        painter.setPen(_supportingStyle->palette().color(QPalette::WindowText));
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, length);
     }
     auto* data = new QMimeData;
     data->setData(rowMimeType, QByteArray::number(row));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(image);
-    drag->setHotSpot(pressedAt - rect.topLeft());
+    // The pointer stands left of the card, at its middle: the card does not hide the drop line
+    // where the pointer is.
+    drag->setHotSpot(QPoint(-dragImageOffset, cardHeight / 2));
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     _hideDropIndicator();
 }
@@ -514,8 +534,10 @@ void ScheduleView::paintEvent(QPaintEvent* event) {
     // land in.
     const int y = _dropGap < rowCount() ? visualRect(_model->index(_dropGap)).top()
                                         : visualRect(_model->index(rowCount() - 1)).bottom() + 1;
-    const QColor color = _headlineStyle->palette().color(QPalette::Highlight);
-    const int middle = std::clamp(y, dropIndicatorThickness, viewport()->height() - 1 - dropIndicatorThickness);
+    // The theme's primary colour: a list's own highlight is the pale one of a selected row.
+    const QColor color = QApplication::palette().color(QPalette::Highlight);
+    const int middle =
+        std::clamp(y, dropIndicatorThickness, viewport()->height() - 1 - dropIndicatorThickness);
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -119,7 +119,7 @@ private:
     void _move(int from, int gap);
     void _edit(int row);
     void _remove(int row);
-    void _startDrag(int row, QPoint pressedAt);
+    void _startDrag(int row);
     void _showDropIndicator(int gap);
     void _hideDropIndicator();
     void _scrollWhileDragging();

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void keysOnTheScheduleListStillDriveTheSchedule();
     void aFocusedButtonTakesSpaceAndEnter();
     void aClickLeavesTheKeysWhereTheyWere();
+    void theKeyboardOfAPageLeftGoesToTheTabs();
     void addButtonAppendsASegment();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
@@ -462,6 +463,24 @@ void HomePageTest::aClickLeavesTheKeysWhereTheyWere() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QVERIFY(_page->schedule().running());
     QCOMPARE(_page->schedule().currentIndex(), 0);
+}
+
+// The list had the keyboard and its page slides away: the keyboard goes to the tabs, not on to
+// a button, so that the next Space starts the schedule instead of pressing Reset.
+void HomePageTest::theKeyboardOfAPageLeftGoesToTheTabs() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* list = _page->findChild<ScheduleView*>();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(QApplication::focusWidget(), list);
+    auto* tabs = _page->findChild<QTabBar*>(QStringLiteral("tabBar"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(timerTab).center());
+    QVERIFY(settle([&] { return !list->isVisible(); }));
+    QCOMPARE(QApplication::focusWidget(), tabs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
 }
 
 // The list takes the arrow keys, but Space, Enter and Control+A stay the page's.
