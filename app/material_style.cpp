@@ -1188,10 +1188,9 @@ QRect MaterialStyle::subElementRect(SubElement element, const QStyleOption* opti
     case SE_ProgressBarGroove:
     case SE_ProgressBarContents:
     case SE_ProgressBarLabel:
-        return option->rect;
+    // The focus ring of a row goes round the whole row, inside its edge, as in every list: round
+    // the text alone it would cross the first letter.
     case SE_ItemViewItemFocusRect:
-        // The ring goes round the whole row, inside its edge, as in every list: round the text
-        // alone it would cross the first letter.
         return option->rect;
     case SE_ItemViewItemText:
     case SE_ItemViewItemDecoration:
