@@ -133,9 +133,9 @@ template <class Intent> bool invokeAction(const QWidget* from, const Intent& int
 void makePageButton(QPushButton* button);
 
 // A push button that sends one intent when clicked, a button of the page (makePageButton). It is
-// enabled exactly while an action for that intent is in reach: it looks again when it is shown (a widget moved to another parent is
-// hidden until shown there), when it is itself moved, and when an action is installed in or
-// removed from a scope above it.
+// enabled exactly while an action for that intent is in reach: it looks again when it is shown (a
+// widget moved to another parent is hidden until shown there), when it is itself moved, and when an
+// action is installed in or removed from a scope above it.
 class IntentButton final : public QPushButton {
     Q_OBJECT
 public:

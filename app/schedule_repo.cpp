@@ -203,8 +203,9 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::scheduleSavedAs(std::string tit
             }
             std::vector<Schedule>& schedules = loaded.value().schedules;
             const auto found =
-                std::find_if(schedules.begin(), schedules.end(),
-                             [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
+                std::find_if(schedules.begin(), schedules.end(), [&](const Schedule& entry) {
+                    return sameTitle(entry.title(), title);
+                });
             if (found == schedules.end()) {
                 return std::shared_ptr<Schedule>();
             }

@@ -109,8 +109,10 @@ private:
         const QMargins margins = contentsMargins();
         // A little slack for the overhang of italic or bold glyphs.
         const int slack = metrics.averageCharWidth() / 2;
-        const int width = metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right();
-        setFixedSize(std::min(width, widestLine), metrics.height() + margins.top() + margins.bottom());
+        const int width =
+            metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right();
+        setFixedSize(std::min(width, widestLine),
+                     metrics.height() + margins.top() + margins.bottom());
     }
 
     QString _widest;

@@ -334,7 +334,8 @@ TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
     }));
     const QByteArray loaded = readAll(session.schedulesFile());
 
-    const QString question = QStringLiteral("Replace the saved schedule \u201cWeekly review\u201d?");
+    const QString question =
+        QStringLiteral("Replace the saved schedule \u201cWeekly review\u201d?");
     for (const char* answer : {"No", "Yes"}) {
         chooseFromMenu(3);
         ASSERT_TRUE(a11y.waitFor(titleField, QStringLiteral("text")).has_value()) << shown(a11y);

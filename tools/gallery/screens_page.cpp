@@ -97,11 +97,13 @@ QWidget* summaryViewPage() {
 const bool registered =
     registerGalleryPage(QStringLiteral("timer_view"), {timerViewPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("timer_view_compact"), {compactTimerViewPage, {400, 250}}) &&
-    registerGalleryPage(QStringLiteral("timer_view_overtime"), {overtimeTimerViewPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("timer_view_overtime"),
+                        {overtimeTimerViewPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("timer_view_overtime_compact"),
                         {overtimeTimerViewPage, {400, 250}}) &&
     registerGalleryPage(QStringLiteral("schedule_view"), {scheduleViewPage, {400, 600}}) &&
-    registerGalleryPage(QStringLiteral("schedule_view_empty"), {emptyScheduleViewPage, {400, 600}}) &&
+    registerGalleryPage(QStringLiteral("schedule_view_empty"),
+                        {emptyScheduleViewPage, {400, 600}}) &&
     registerGalleryPage(QStringLiteral("summary_view"), {summaryViewPage, {400, 600}});
 
 } // namespace
