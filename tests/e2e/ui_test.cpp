@@ -287,11 +287,15 @@ QByteArray readAll(const QString& path) {
 // The names of the segments stored under `title`.
 QStringList storedNames(const QByteArray& text, const QString& title) {
     QStringList names;
-    for (const QJsonValue& entry : QJsonDocument::fromJson(text)["schedules"].toArray()) {
-        if (entry["title"].toString() == title) {
-            for (const QJsonValue& timer : entry["timers"].toArray()) {
-                names << timer["name"].toString();
-            }
+    const QJsonArray schedules = QJsonDocument::fromJson(text).object()["schedules"].toArray();
+    for (const auto& entry : schedules) {
+        const QJsonObject schedule = entry.toObject();
+        if (schedule["title"].toString() != title) {
+            continue;
+        }
+        const QJsonArray timers = schedule["timers"].toArray();
+        for (const auto& timer : timers) {
+            names << timer.toObject()["name"].toString();
         }
     }
     return names;
