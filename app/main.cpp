@@ -440,10 +440,12 @@ void MyHomePage::showEvent(QShowEvent* event) {
 }
 
 void MyHomePage::_focusFirst() {
-    // The tabs in the normal layout; in the compact one the button that starts and advances.
+    // The tabs in the normal layout; in the compact one the timer view itself, not one of its
+    // buttons, which would take Space and Enter as a press of its own: there the keys drive the
+    // schedule, and Tab goes on to the buttons.
     QWidget* first = _tabBar;
     if (_compact && _compactTimer) {
-        first = _compactTimer->findChild<QWidget*>(QStringLiteral("advanceButton"));
+        first = _compactTimer;
     }
     if (first != nullptr && first->isVisibleTo(this)) {
         first->setFocus(Qt::OtherFocusReason);

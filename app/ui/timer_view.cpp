@@ -192,6 +192,8 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     , _schedule(schedule)
     , _onToggleSize(std::move(onToggleSize)) {
     setObjectName(QStringLiteral("timerView"));
+    // Named for a screen reader, which the compact layout starts on.
+    setAccessibleName(tr("Timer"));
     // The view fills itself with the window's colour, so that the countdown's repaint every
     // second stops here instead of repainting every page and stack it sits in.
     setAutoFillBackground(true);

@@ -797,9 +797,14 @@ void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
     QVERIFY(!widget("normalLayout")->isVisible());
     auto* compactView = widget("compactLayout")->findChild<TimerView*>();
     QVERIFY(compactView != nullptr && compactView->isVisible());
-    // The keys still work in the compact layout.
+    // The keys still work in the compact layout: Space starts and pauses, Enter advances.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(_page->schedule().running());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().currentIndex(), 1);
 
     click(compactView, "compactButton");
     QVERIFY(!_page->isCompact());
@@ -949,8 +954,9 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder_data() {
     QTest::addRow("Summary tab") << 2 << false << "tabBar"
                                  << QStringList{"resetButton", "menuButton", "tabBar",
                                                 "summaryList"};
+    // The keyboard starts on the view, where Space and Enter drive the schedule.
     QTest::addRow("compact layout")
-        << 1 << true << "advanceButton"
+        << 1 << true << "timerView"
         << QStringList{"compactButton", "startStopButton", "advanceButton"};
 }
 
