@@ -41,23 +41,25 @@ constexpr int tightHeight = 400;
 // less its margins. A length of more digits than that holds is drawn in smaller type.
 constexpr int widestLine = 352;
 
-// A label that does not change its size when its text changes: it is sized once per font for the
-// widest text it is told to expect, with every digit counted as the font's widest digit, and
-// never wider than widestLine. A refresh then repaints the label alone instead of laying out the
-// page again. A text wider than the label is drawn in type small enough to fit, never cut.
-class FixedTextLabel final : public QLabel {
+// A label for a duration ("-05:09", "65:00 behind") that does not change its size when its text
+// changes: it is sized once per font and count of minute digits for the widest text of that
+// count, `prefix` and `suffix` around it and every digit counted as the font's widest digit,
+// and never wider than widestLine. A refresh then repaints the label alone instead of laying out
+// the page again. A text wider than the label is drawn in type small enough to fit, never cut.
+class DurationLabel final : public QLabel {
 public:
-    FixedTextLabel(QString widest, QWidget* parent)
+    DurationLabel(QString prefix, QString suffix, QWidget* parent)
         : QLabel(parent)
-        , _widest(std::move(widest)) {
+        , _prefix(std::move(prefix))
+        , _suffix(std::move(suffix)) {
         setAlignment(Qt::AlignCenter);
         _fit();
     }
 
-    // Sizes the label for `widest` from now on; the same text as before changes nothing.
-    void setWidest(const QString& widest) {
-        if (widest != _widest) {
-            _widest = widest;
+    // Sizes the label for durations of `digits` digits of minutes (two at least) from now on.
+    void setMinuteDigits(int digits) {
+        if (digits != _digits) {
+            _digits = digits;
             _fit();
         }
     }
@@ -100,12 +102,8 @@ private:
                 widestDigit = QLatin1Char(digit);
             }
         }
-        QString sample = _widest;
-        for (QChar& c : sample) {
-            if (c.isDigit()) {
-                c = widestDigit;
-            }
-        }
+        const QString sample = _prefix + QString(_digits, widestDigit) + QLatin1Char(':') +
+                               QString(2, widestDigit) + _suffix;
         const QMargins margins = contentsMargins();
         // A little slack for the overhang of italic or bold glyphs.
         const int slack = metrics.averageCharWidth() / 2;
@@ -115,7 +113,9 @@ private:
                      metrics.height() + margins.top() + margins.bottom());
     }
 
-    QString _widest;
+    QString _prefix;
+    QString _suffix;
+    int _digits = 2;
 };
 
 // The number of digits minutesSeconds gives the minutes of `duration`: at least two.
@@ -129,12 +129,6 @@ int minuteDigits(Duration duration) {
         ++digits;
     }
     return std::max(digits, 2);
-}
-
-// A text of the form "mm:ss" with `digits` digits of minutes, `prefix` before it and `suffix`
-// after it, for sizing a label: the digits stand for any digit.
-QString minutesSecondsSample(int digits, const QString& prefix, const QString& suffix = {}) {
-    return prefix + QString(digits, QLatin1Char('0')) + QStringLiteral(":00") + suffix;
 }
 
 // The segment's name on one line of fixed height across the whole width, cut short with an
@@ -207,7 +201,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     name->setAccessibleDescription(tr("Current segment"));
     _nameLabel = name;
 
-    _timeLabel = new FixedTextLabel(minutesSecondsSample(2, QStringLiteral("-")), this);
+    _timeLabel = new DurationLabel(QStringLiteral("-"), QString(), this);
     _timeLabel->setObjectName(QStringLiteral("timeLeft"));
     // The labels' names are their texts, so that a screen reader reads the countdown and the
     // behind figure as they are now; the descriptions say what they are.
@@ -223,7 +217,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
     _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
 
-    _behindLabel = new FixedTextLabel(minutesSecondsSample(2, QString(), tr(" behind")), this);
+    _behindLabel = new DurationLabel(QString(), tr(" behind"), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleDescription(tr("Behind schedule"));
     setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
@@ -364,8 +358,7 @@ void TimerView::_showTimeLeft(Duration left, const Timer* current) {
     // the segment counts down, and grows only once an overrun needs a digit more than the plan.
     const int digits =
         std::max(minuteDigits(left), current != nullptr ? minuteDigits(current->toDuration()) : 2);
-    static_cast<FixedTextLabel*>(_timeLabel)
-        ->setWidest(minutesSecondsSample(digits, QStringLiteral("-")));
+    static_cast<DurationLabel*>(_timeLabel)->setMinuteDigits(digits);
     const QString text = QString::fromStdString(signedMinutesSeconds(left));
     if (text != _timeLeftText) {
         _timeLeftText = text;
@@ -391,11 +384,10 @@ void TimerView::_setSegmentName(const QString& name) {
 void TimerView::_showBehind(Duration timeliness) {
     // Ahead of the plan, or less than a whole second behind it, there is no line.
     const bool behind = timeliness <= -1s;
-    const QString suffix = tr(" behind");
-    static_cast<FixedTextLabel*>(_behindLabel)
-        ->setWidest(minutesSecondsSample(behind ? minuteDigits(timeliness) : 2, QString(), suffix));
+    static_cast<DurationLabel*>(_behindLabel)
+        ->setMinuteDigits(behind ? minuteDigits(timeliness) : 2);
     const QString text =
-        behind ? QString::fromStdString(minutesSeconds(timeliness)) + suffix : QString();
+        behind ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind") : QString();
     if (text != _behindText) {
         _behindText = text;
         _behindLabel->setText(text);
