@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -112,11 +113,19 @@ ActionScope* ActionScope::_find(const QWidget* widget, std::type_index intent) {
     return nullptr;
 }
 
+void makePageButton(QPushButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    // Outside a dialog a push button takes Enter only when it is an "auto default" one; no
+    // button of the page is ever the default button, so this changes nothing else.
+    button->setAutoDefault(true);
+}
+
 IntentButton::IntentButton(std::type_index intent, std::function<void(const ActionScope&)> send,
                            QWidget* parent)
     : QPushButton(parent)
     , _intent(intent)
     , _sender(std::move(send)) {
+    makePageButton(this);
     connect(this, &QPushButton::clicked, this, &IntentButton::_send);
     updateEnabled();
 }
@@ -168,6 +177,19 @@ bool isModifierKey(int key) {
 
 bool isTextField(const QWidget* widget) {
     return widget->testAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// Whether `key` pressed while `widget` has the focus is the widget's own: Space and Enter typed
+// into a text field, Space on a button, and Enter on a button that Enter presses.
+bool ownsKey(const QWidget* widget, int key) {
+    if (isTextField(widget)) {
+        return true;
+    }
+    if (key == Qt::Key_Space) {
+        return qobject_cast<const QAbstractButton*>(widget) != nullptr;
+    }
+    const auto* button = qobject_cast<const QPushButton*>(widget);
+    return button != nullptr && button->autoDefault();
 }
 
 } // namespace
@@ -242,15 +264,16 @@ bool TimerKeyBindings::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         _pressed(PhysicalKey::of(key), *event);
-        // A text field inside the scope keeps the Space and Enter typed into it: taking the
-        // override makes the key go to the field instead of the bindings.
+        // A text field inside the scope keeps the Space and Enter typed into it, and a focused
+        // button takes them as a press: taking the override makes the key go to the widget
+        // instead of the bindings.
         const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
         const bool fieldKey =
             key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
         if (event->type() == QEvent::ShortcutOverride && fieldKey && modifiers == Qt::NoModifier &&
             watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (isTextField(widget) && _scope->isAncestorOf(widget)) {
+            if (ownsKey(widget, key.key()) && _scope->isAncestorOf(widget)) {
                 event->accept();
                 return true;
             }

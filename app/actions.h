@@ -129,10 +129,15 @@ template <class Intent> bool invokeAction(const QWidget* from, const Intent& int
     return scope && scope->invoke(intent);
 }
 
-// A push button that sends one intent when clicked. It is enabled exactly while an action for
-// that intent is in reach: it looks again when it is shown (a widget moved to another parent is
-// hidden until shown there), when it is itself moved, and when an action is installed in or
-// removed from a scope above it.
+// Makes `button` a button of the page: it takes the keyboard focus from Tab only, so that a click
+// leaves the keys where they were, and while it has the focus Space and Enter press it, as on
+// every desktop (TimerKeyBindings leaves both keys to a focused button).
+void makePageButton(QPushButton* button);
+
+// A push button that sends one intent when clicked, a button of the page (makePageButton). It is
+// enabled exactly while an action for that intent is in reach: it looks again when it is shown (a
+// widget moved to another parent is hidden until shown there), when it is itself moved, and when an
+// action is installed in or removed from a scope above it.
 class IntentButton final : public QPushButton {
     Q_OBJECT
 public:
@@ -181,8 +186,9 @@ QString withKeys(const QString& tip, const QKeySequence& keys);
 // Control+A sends AddTimerIntent, Enter (either Enter key) AdvanceTimerIntent and Space
 // StartStopTimerIntent, to the actions in reach of the focused widget. A binding fires when
 // exactly its keys are down: any further key or modifier keeps it from firing. A key held down
-// fires again with each automatic repeat. Space and Enter typed into a text field stay there, and
-// nothing fires while a modal dialog, an open menu or a window outside the scope has the keyboard.
+// fires again with each automatic repeat. Space and Enter typed into a text field stay there,
+// Space and Enter on a focused button press the button, and nothing fires while a modal dialog,
+// an open menu or a window outside the scope has the keyboard.
 class TimerKeyBindings final : public QObject {
     Q_OBJECT
 public:

@@ -55,16 +55,25 @@ std::span<const ColorPair> colorPairs() {
         ColorPair{"Focus ring in dialogs", "secondary", "surfaceContainerHigh", false, true},
         ColorPair{"Text field indicator", "onSurfaceVariant", "surfaceContainerHighest", false,
                   false},
-        ColorPair{"Bar, enough time", "levelGreen", "surfaceContainerHighest", false, false},
-        ColorPair{"Bar, running out", "levelYellow", "surfaceContainerHighest", false, false},
-        ColorPair{"Bar, nearly out and overtime", "levelRed", "surfaceContainerHighest", false,
-                  false},
+        ColorPair{"Countdown in overtime", "error", "surface", true, true},
+        ColorPair{"Bar, enough time", "levelGreen", "surface", false, false},
+        ColorPair{"Bar, running out", "levelYellow", "surface", false, false},
+        ColorPair{"Bar, nearly out and overtime", "levelRed", "surface", false, false},
+        ColorPair{"Track, enough time", "levelGreenTrack", "surface", false, false},
+        ColorPair{"Track, running out", "levelYellowTrack", "surface", false, false},
+        ColorPair{"Track, nearly out and overtime", "levelRedTrack", "surface", false, false},
     };
     return pairs;
 }
 
 QColor namedColor(const ColorScheme& scheme, const char* name) {
-    const QByteArray wanted(name);
+    QByteArray wanted(name);
+    if (wanted.endsWith("Track")) {
+        wanted.chop(5);
+        const QColor level = namedColor(scheme, wanted.constData());
+        return level.isValid() ? layeredColor(scheme.surface, level, LevelColors::trackOpacity)
+                               : QColor();
+    }
     if (wanted == "levelRed") {
         return LevelColors::red;
     }

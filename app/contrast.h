@@ -9,8 +9,9 @@
 // The WCAG 2 contrast ratio of two opaque colours, from 1 (the same) to 21 (black on white).
 double contrastRatio(const QColor& a, const QColor& b);
 
-// A colour the screens draw against another, named by its Material role ("onSurface") or by a
-// level of the timer's bar ("levelRed", "levelYellow", "levelGreen").
+// A colour the screens draw against another, named by its Material role ("onSurface"), by a
+// level of the timer's bar ("levelRed", "levelYellow", "levelGreen") or by the bar's track at a
+// level ("levelRedTrack": the level's colour at the track's opacity over the surface).
 struct ColorPair {
     const char* where;
     const char* foreground;

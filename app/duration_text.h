@@ -4,9 +4,10 @@
 
 #include "stopwatch.h"
 
-// The "mm:ss" that the timer and summary views show of a duration: its minutes and seconds within
-// the hour, two digits each. Fractions of a second are cut, not rounded, and whole hours drop out
-// (61:05 shows as "01:05"). A negative duration shows its size.
+// The "mm:ss" that the timer and summary views show of a duration: the whole count of minutes,
+// at least two digits, and the seconds within the minute, two digits. Hours are not split off, as
+// the segment list shows a planned length: 75 minutes show as "75:00", 999 minutes 59 seconds as
+// "999:59". Fractions of a second are cut, not rounded. A negative duration shows its size.
 std::string minutesSeconds(Duration duration);
 
 // minutesSeconds with a "-" in front when `duration` is a whole second or more below zero, as the

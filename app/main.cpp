@@ -1,5 +1,7 @@
 #include "main.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
@@ -51,6 +53,7 @@ QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,
     button->setAccessibleName(accessibleName);
     button->setToolTip(keys.isEmpty() ? accessibleName : withKeys(accessibleName, keys));
     setStyleProperty(button, "buttonStyle", "icon");
+    makePageButton(button);
     return button;
 }
 
@@ -294,6 +297,11 @@ void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& res
     _placeholder = std::exchange(_schedule, result.value());
     _savedSegments = _segmentsOf(*_schedule);
     _scheduleReady = true;
+    // A schedule opened from the file is the one stored under its title; a new empty one (no
+    // title, no segments) stands for nothing stored that a save could lose.
+    if (!_schedule->title().empty() || !_schedule->timers().empty()) {
+        _storedAs = _schedule->title();
+    }
     _announcements->rebase();
     _desktopStatus->update();
     _body->setCurrentWidget(_pages);
@@ -434,10 +442,12 @@ void MyHomePage::showEvent(QShowEvent* event) {
 }
 
 void MyHomePage::_focusFirst() {
-    // The tabs in the normal layout; in the compact one the button that starts and advances.
+    // The tabs in the normal layout; in the compact one the timer view itself, not one of its
+    // buttons, which would take Space and Enter as a press of its own: there the keys drive the
+    // schedule, and Tab goes on to the buttons.
     QWidget* first = _tabBar;
     if (_compact && _compactTimer) {
-        first = _compactTimer->findChild<QWidget*>(QStringLiteral("advanceButton"));
+        first = _compactTimer;
     }
     if (first != nullptr && first->isVisibleTo(this)) {
         first->setFocus(Qt::OtherFocusReason);
@@ -463,6 +473,13 @@ QList<QWidget*> MyHomePage::_tabOrder() const {
 }
 
 bool MyHomePage::focusNextPrevChild(bool next) {
+    // The control with the keyboard went out of sight with its tab page: the keyboard goes where
+    // the layout begins, never on to the next button, which would take the next Space or Enter.
+    if (const QWidget* focused = QApplication::focusWidget();
+        focused != nullptr && isAncestorOf(focused) && !focused->isVisible()) {
+        _focusFirst();
+        return true;
+    }
     const QList<QWidget*> order = _tabOrder();
     if (order.isEmpty()) {
         return QWidget::focusNextPrevChild(next);
@@ -519,6 +536,7 @@ void MyHomePage::_newSchedule() {
     ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
         _schedule->clear();
         _savedSegments.clear();
+        _storedAs.reset();
         _scheduleChanged();
         _redraw();
     }));
@@ -529,9 +547,9 @@ void MyHomePage::_loadSchedule() {
     // The dialog hands its choice to the callback; its completion is of use only to tests.
     ignoreResult(loadSchedule(
         this,
-        [this](std::string title) {
-            _repo.loadSchedule(std::move(title))
-                .then(this, [this](const Result<std::shared_ptr<Schedule>>& loaded) {
+        [this](const std::string& title) {
+            _repo.loadSchedule(title).then(
+                this, [this, title](const Result<std::shared_ptr<Schedule>>& loaded) {
                     if (!loaded.ok()) {
                         showFailure(this, tr("Not loaded"), loaded.error().message);
                         return;
@@ -542,6 +560,7 @@ void MyHomePage::_loadSchedule() {
                     _schedule->clear();
                     _schedule->replaceAll(loaded.value()->timers());
                     _savedSegments = _segmentsOf(*_schedule);
+                    _storedAs = title;
                     _scheduleChanged();
                     _redraw();
                 });
@@ -560,23 +579,9 @@ void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
     }
     auto titled = std::make_shared<bool>(false);
     const Pending<Done> asked =
-        saveSchedule(this, proposed, [this, titled, finished](std::string title) {
+        saveSchedule(this, proposed, [this, titled, finished](const std::string& title) {
             *titled = true;
-            _schedule->setTitle(std::move(title));
-            // What is written is taken now; what changes while it is being written is still to be
-            // saved.
-            _repo.saveSchedule(*_schedule)
-                .then(this, [this, segments = _segmentsOf(*_schedule),
-                             finished](const Result<bool>& saved) {
-                    if (saved.ok()) {
-                        _savedSegments = segments;
-                    } else {
-                        showFailure(this, tr("Not saved"), saved.error().message);
-                    }
-                    if (finished) {
-                        finished(saved.ok());
-                    }
-                });
+            _saveAs(title, finished);
         });
     // A dialog closed without a title saves nothing.
     asked.then(this, [titled, finished = std::move(finished)](const Result<Done>&) {
@@ -584,6 +589,37 @@ void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
             finished(false);
         }
     });
+}
+
+void MyHomePage::_saveAs(const std::string& title,
+                         const std::function<void(bool saved)>& finished) {
+    _repo.scheduleSavedAs(title).then(
+        this, [this, title, finished](const Result<std::shared_ptr<Schedule>>& stored) {
+            if (!stored.ok()) {
+                showFailure(this, tr("Not saved"), stored.error().message);
+                if (finished) {
+                    finished(false);
+                }
+                return;
+            }
+            if (!_replacesAnother(stored.value().get())) {
+                _store(title, finished);
+                return;
+            }
+            // No writes nothing and leaves the title as it was.
+            auto confirmed = std::make_shared<bool>(false);
+            performIfConfirmed(
+                this, "Replace the saved schedule \u201c" + stored.value()->title() + "\u201d?",
+                [this, title, finished, confirmed] {
+                    *confirmed = true;
+                    _store(title, finished);
+                })
+                .then(this, [confirmed, finished](const Result<Done>&) {
+                    if (!*confirmed && finished) {
+                        finished(false);
+                    }
+                });
+        });
 }
 
 std::vector<MyHomePage::SavedSegment> MyHomePage::_segmentsOf(const Schedule& schedule) {
@@ -646,6 +682,31 @@ void MyHomePage::_stopAskingToClose() {
             close();
         }
     }
+}
+
+bool MyHomePage::_replacesAnother(const Schedule* stored) const {
+    // Saving over the schedule the live one was opened, loaded or last saved as is saving it,
+    // edited or not; saving the same plan over another schedule loses nothing.
+    return stored != nullptr && !(_storedAs && sameTitle(*_storedAs, stored->title())) &&
+           _segmentsOf(*stored) != _segmentsOf(*_schedule);
+}
+
+void MyHomePage::_store(const std::string& title, const std::function<void(bool saved)>& finished) {
+    _schedule->setTitle(title);
+    // What is written is taken now; what changes while it is being written is still to be saved.
+    _repo.saveSchedule(*_schedule)
+        .then(this, [this, title, segments = _segmentsOf(*_schedule),
+                     finished](const Result<bool>& saved) {
+            if (saved.ok()) {
+                _savedSegments = segments;
+                _storedAs = title;
+            } else {
+                showFailure(this, tr("Not saved"), saved.error().message);
+            }
+            if (finished) {
+                finished(saved.ok());
+            }
+        });
 }
 
 void MyHomePage::_showAbout() {

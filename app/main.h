@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,14 @@ private:
     void _askToSaveBeforeClosing(std::function<void()> close);
     // Ends the question before closing without closing the window.
     void _stopAskingToClose();
+    // Saves under `title`, asking first when that would give another stored schedule other
+    // segments; `finished` (if any) runs with whether it was saved.
+    void _saveAs(const std::string& title, const std::function<void(bool saved)>& finished);
+    // Whether a save would give `stored` (the stored schedule a save under the title chosen
+    // replaces, or null) other segments without the user having said so: see _storedAs.
+    bool _replacesAnother(const Schedule* stored) const;
+    // Sets the live schedule's title and saves it under that title; `finished` as for _saveAs.
+    void _store(const std::string& title, const std::function<void(bool saved)>& finished);
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -168,6 +177,11 @@ private:
     // what it refers to alive until then.
     std::shared_ptr<Schedule> _placeholder;
     bool _scheduleReady = false;
+    // The stored schedule the live one belongs to: the title it was opened or loaded as, or last
+    // saved under, in this run; none after New. A save under this title (regardless of case)
+    // replaces the stored segments without asking; a save under the title of another stored
+    // schedule with other segments asks first.
+    std::optional<std::string> _storedAs;
     // The repository has answered the request for the default schedule, with it or an error.
     bool _defaultAnswered = false;
     bool _shownBefore = false;

@@ -478,11 +478,14 @@ Box menuSeparatorBox(const ColorScheme& s) {
     return box;
 }
 
-// The linear progress indicator: a 8 px track in surfaceContainerHighest, the part done in the
-// level colour of the timer view (primary without one), both rounded by 4 px.
+// The linear progress indicator: a 8 px bar, the part done in the level colour of the timer view
+// (primary without one) and the track after it, 4 px apart, both rounded by 4 px. A bar with a
+// level has its track in the same colour at a low opacity, so that the level shows along the
+// whole bar; without one the track is surfaceContainerHighest.
 constexpr int progressThickness = 8;
+constexpr int progressGap = 4;
 
-QColor levelColor(const ColorScheme& s, const QWidget* bar) {
+QColor namedLevelColor(const QWidget* bar) {
     const QString level = stringProperty(bar, "level");
     if (level == QLatin1String("red")) {
         return LevelColors::red;
@@ -493,7 +496,37 @@ QColor levelColor(const ColorScheme& s, const QWidget* bar) {
     if (level == QLatin1String("green")) {
         return LevelColors::green;
     }
-    return s.primary;
+    return {};
+}
+
+QColor levelColor(const ColorScheme& s, const QWidget* bar) {
+    const QColor level = namedLevelColor(bar);
+    return level.isValid() ? level : s.primary;
+}
+
+QColor trackColor(const ColorScheme& s, const QWidget* bar) {
+    const QColor level = namedLevelColor(bar);
+    return level.isValid() ? layeredColor(s.surface, level, LevelColors::trackOpacity)
+                           : s.surfaceContainerHighest;
+}
+
+// The width of the part done of `bar`, in pixels.
+int progressDoneWidth(const QStyleOptionProgressBar& bar) {
+    const bool indeterminate = bar.minimum == bar.maximum;
+    const double range = static_cast<double>(bar.maximum) - bar.minimum;
+    const double done =
+        indeterminate ? 0.5 : (static_cast<double>(bar.progress) - bar.minimum) / range;
+    return static_cast<int>(bar.rect.width() * std::clamp(done, 0.0, 1.0));
+}
+
+// The part of `bar`'s rectangle that is `width` pixels long from the start, or from the end.
+QRect progressPart(const QStyleOptionProgressBar& bar, int width, bool fromEnd) {
+    const bool reverse = (bar.direction == Qt::RightToLeft) != bar.invertedAppearance;
+    QRect part(bar.rect.x(), bar.rect.y(), width, bar.rect.height());
+    if (reverse != fromEnd) {
+        part.moveRight(bar.rect.right());
+    }
+    return part;
 }
 
 // Slim scroll bars: 8 px, a handle in onSurfaceVariant at 38 % (60 % under the pointer), 4 px
@@ -957,34 +990,33 @@ void MaterialStyle::drawControl(ControlElement element, const QStyleOption* opti
             return;
         }
         break;
-    case CE_ProgressBarGroove: {
-        Box track;
-        track.background = s.surfaceContainerHighest;
-        track.setRadius(4);
-        paintBox(painter, option->rect, track);
-        return;
-    }
-    case CE_ProgressBarContents:
+    case CE_ProgressBarGroove:
         if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option)) {
-            const bool indeterminate = bar->minimum == bar->maximum;
-            const double range = static_cast<double>(bar->maximum) - bar->minimum;
-            const double done =
-                indeterminate ? 0.5 : (static_cast<double>(bar->progress) - bar->minimum) / range;
-            const int width = static_cast<int>(bar->rect.width() * std::clamp(done, 0.0, 1.0));
+            // The track begins a gap after the part done; the full bar has none.
+            const int done = progressDoneWidth(*bar);
+            const int width = bar->rect.width() - (done > 0 ? done + progressGap : 0);
             if (width <= 0) {
                 return;
             }
-            const bool reverse = (bar->direction == Qt::RightToLeft) != bar->invertedAppearance;
-            QRect chunk(bar->rect.x(), bar->rect.y(), width, bar->rect.height());
-            if (reverse) {
-                chunk.moveRight(bar->rect.right());
+            Box track;
+            track.background = trackColor(s, widget);
+            track.setRadius(4);
+            paintBox(painter, progressPart(*bar, width, true), track);
+            return;
+        }
+        break;
+    case CE_ProgressBarContents:
+        if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option)) {
+            const int width = progressDoneWidth(*bar);
+            if (width <= 0) {
+                return;
             }
             Box part;
             part.background = levelColor(s, widget);
             part.setRadius(4);
             painter->save();
             painter->setClipRect(bar->rect);
-            paintBox(painter, chunk, part);
+            paintBox(painter, progressPart(*bar, width, false), part);
             painter->restore();
             return;
         }
@@ -1156,10 +1188,12 @@ QRect MaterialStyle::subElementRect(SubElement element, const QStyleOption* opti
     case SE_ProgressBarGroove:
     case SE_ProgressBarContents:
     case SE_ProgressBarLabel:
+    // The focus ring of a row goes round the whole row, inside its edge, as in every list: round
+    // the text alone it would cross the first letter.
+    case SE_ItemViewItemFocusRect:
         return option->rect;
     case SE_ItemViewItemText:
     case SE_ItemViewItemDecoration:
-    case SE_ItemViewItemFocusRect:
         if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option);
             item != nullptr && commonStyle(baseStyle()) != nullptr) {
             QStyleOptionViewItem row = *item;

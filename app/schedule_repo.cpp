@@ -85,6 +85,10 @@ constexpr int readsBeforeGivingUp = 5;
 
 } // namespace
 
+bool sameTitle(std::string_view a, std::string_view b) {
+    return a == b || toQString(a).toLower() == toQString(b).toLower();
+}
+
 const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
 
 ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
@@ -113,7 +117,6 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
                 }
                 return lock.error();
             }
-            const QString folded = toQString(title).toLower();
             for (int read = 1;; ++read) {
                 Result<Loaded> loaded = _loadSchedules();
                 if (!loaded) {
@@ -121,9 +124,8 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
                 }
                 ScheduleData& data = loaded.value().data;
                 const auto stored = std::find_if(
-                    data.schedules.begin(), data.schedules.end(), [&](const Schedule& entry) {
-                        return toQString(entry.title()).toLower() == folded;
-                    });
+                    data.schedules.begin(), data.schedules.end(),
+                    [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
                 const bool added = stored == data.schedules.end();
                 if (added) {
                     Schedule entry(*_clock);
@@ -211,6 +213,27 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadDefaultSchedule() {
                 return std::make_shared<Schedule>(std::move(*found));
             }
             return std::make_shared<Schedule>(*_clock);
+        });
+}
+
+Pending<std::shared_ptr<Schedule>> ScheduleRepo::scheduleSavedAs(std::string title) {
+    return _enqueue<std::shared_ptr<Schedule>>(
+        false,
+        [this, title = std::move(title)](
+            const Result<Done>& /*lock*/) -> Result<std::shared_ptr<Schedule>> {
+            Result<Loaded> loaded = _loadSchedules();
+            if (!loaded) {
+                return loaded.error();
+            }
+            std::vector<Schedule>& schedules = loaded.value().data.schedules;
+            const auto found =
+                std::find_if(schedules.begin(), schedules.end(), [&](const Schedule& entry) {
+                    return sameTitle(entry.title(), title);
+                });
+            if (found == schedules.end()) {
+                return std::shared_ptr<Schedule>();
+            }
+            return std::make_shared<Schedule>(std::move(*found));
         });
 }
 

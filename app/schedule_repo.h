@@ -19,6 +19,10 @@
 #include "schedule_data.h"
 #include "schedules_folder.h"
 
+// Whether two titles are the same regardless of case, as a save matches a stored title: equal
+// once both are lower-cased by the Unicode mapping, with nothing trimmed or normalised.
+bool sameTitle(std::string_view a, std::string_view b);
+
 // The only code that touches the schedules file, Schedules.json. Every operation reads the whole
 // file afresh into a new ScheduleData, works on that copy and, where it changes something, writes
 // the whole file back; nothing is kept between operations. The one exception to the copy is
@@ -64,6 +68,9 @@ public:
     Pending<std::shared_ptr<Schedule>> loadSchedule(std::string title);
     // The stored schedule named by the default title, else a new empty one; never null.
     Pending<std::shared_ptr<Schedule>> loadDefaultSchedule();
+    // The stored schedule whose segments a save under `title` would replace: the first whose
+    // title is the same regardless of case, or null when there is none. Only reads the file.
+    Pending<std::shared_ptr<Schedule>> scheduleSavedAs(std::string title);
 
     // The name of the file inside the folder.
     static const QString fileName;

@@ -48,6 +48,19 @@ struct FileContents {
 // The path as the user knows it, with the platform's separators.
 std::string displayPath(const QString& path);
 
+// A write of `name` that failed, in words the user can act on: the file named once, the system's
+// reason and what to do about it.
+inline Error writeFailure(const std::string& name, const std::string& why) {
+    return Error{name + " cannot be written: " + why +
+                 ". Free some space, or check that the folder can be written."};
+}
+
+// A file that is there and may not be replaced.
+inline Error readOnlyFailure(const std::string& name) {
+    return Error{name + " cannot be written: the file is read-only. Check that the file and its " +
+                 "folder can be written."};
+}
+
 // Makes `folder` with its missing parents; an existing folder is no error.
 Result<Done> makeFolder(const QString& folder);
 

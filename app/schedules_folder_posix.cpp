@@ -281,12 +281,18 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
                              const std::function<Result<Done>()>& beforeReplace) {
     const std::string name = displayPath(path);
     const auto failed = [&name](const std::string& why) {
-        return Error{name + " cannot be written: " + why};
+        return writeFailure(name, why);
     };
 
     QSaveFile output(path);
     if (!output.open(QIODevice::WriteOnly)) {
-        return failed(output.errorString().toStdString());
+        // The reason for refusing a read-only file names the file again: it is put in words of
+        // its own instead.
+        const QString why = output.errorString();
+        if (why.contains(path) || why.contains(QDir::toNativeSeparators(path))) {
+            return readOnlyFailure(name);
+        }
+        return failed(why.toStdString());
     }
     if (replaced) {
         keepOwnership(output.handle(), *replaced);

@@ -240,12 +240,12 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
     const std::wstring native = wide(path);
     const std::string name = displayPath(path);
     const auto failed = [&name](const std::string& why) {
-        return Error{name + " cannot be written: " + why};
+        return writeFailure(name, why);
     };
     // A read-only file stays as it is: the rename would replace it regardless.
     const DWORD attributes = ::GetFileAttributesW(native.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return failed("the file is read-only");
+        return readOnlyFailure(name);
     }
 
     std::wstring temporary;

@@ -50,6 +50,9 @@ namespace LevelColors {
 inline const QColor red{0xF4, 0x43, 0x36};
 inline const QColor yellow{0xFF, 0xEB, 0x3B};
 inline const QColor green{0x4C, 0xAF, 0x50};
+// The bar's track takes the colour of its level at this opacity over the surface, so that the
+// whole bar shows the level from across a room, however little of the segment is left.
+inline constexpr double trackOpacity = 0.3;
 } // namespace LevelColors
 
 // The Material type scale over one base font. Every style carries the scheme's onSurface colour

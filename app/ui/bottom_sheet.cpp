@@ -80,6 +80,7 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
+    _scroll = scroll;
     // setWidget makes the content paint its own background over the sheet's.
     content->setAutoFillBackground(false);
     auto* layout = new QVBoxLayout(_panel);
@@ -100,6 +101,17 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
     _panel->setGeometry(_panelGeometry());
     window->installEventFilter(this);
     qApp->installEventFilter(this);
+    // Content taller than the panel scrolls: the control with the keyboard stays in sight when
+    // the focus moves and when the content grows or shrinks around it (messages under fields).
+    connect(qApp, &QApplication::focusChanged, this, [this] { _showFocus(); });
+    content->installEventFilter(this);
+}
+
+void BottomSheet::_showFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (_open && focus != nullptr && _content->isAncestorOf(focus)) {
+        _scroll->ensureWidgetVisible(focus, 0, 8);
+    }
 }
 
 BottomSheet::~BottomSheet() {
@@ -194,6 +206,11 @@ bool BottomSheet::event(QEvent* event) {
 }
 
 bool BottomSheet::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == _content && event->type() == QEvent::Resize) {
+        // Once the content has laid its controls out at the new size, which it does after this.
+        QMetaObject::invokeMethod(this, &BottomSheet::_showFocus, Qt::QueuedConnection);
+        return false;
+    }
     if (watched == _window.data() && event->type() == QEvent::Resize) {
         setGeometry(_window->rect());
         _placePanel();

@@ -6,6 +6,7 @@
 class QGraphicsOpacityEffect;
 class QParallelAnimationGroup;
 class QPropertyAnimation;
+class QScrollArea;
 
 // A modal bottom sheet: a panel that rises from the bottom edge of the top-level window over a
 // dimmed page. It is an overlay child of the window that covers it whole; while the sheet is open
@@ -14,7 +15,7 @@ class QPropertyAnimation;
 // dismisses the sheet. The sheet follows the window's size.
 //
 // The panel is as tall as its content needs and at least 9/16 of the window, never taller than
-// the window; content that does not fit scrolls.
+// the window; content that does not fit scrolls, and keeps the control with the keyboard in view.
 class BottomSheet final : public QWidget {
     Q_OBJECT
 public:
@@ -61,12 +62,15 @@ private:
     void _slide(bool in);
     // Focuses the sheet's first control, or the sheet itself when it has none.
     void _focusFirst();
+    // Scrolls the content so that the control with the keyboard focus is in view.
+    void _showFocus();
     bool _isBehind(const QObject* object) const;
 
     QPointer<QWidget> _window;
     QWidget* _scrim;
     QWidget* _panel;
     QWidget* _content;
+    QScrollArea* _scroll = nullptr;
     QGraphicsOpacityEffect* _scrimOpacity;
     QParallelAnimationGroup* _animation;
     QPropertyAnimation* _panelSlide;

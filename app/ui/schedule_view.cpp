@@ -32,7 +32,11 @@ namespace {
 const QString rowMimeType = QStringLiteral("application/x-vantrel-schedule-row");
 // A drag held this close to the top or bottom edge scrolls the list.
 constexpr int dragScrollMargin = 32;
-constexpr int dropIndicatorThickness = 2;
+constexpr int dropIndicatorThickness = 3;
+// The card a dragged row travels as: drawn at this opacity where the windowing system shows it
+// so, and this far right of the pointer.
+constexpr double dragImageOpacity = 0.85;
+constexpr int dragImageOffset = 16;
 
 } // namespace
 
@@ -121,7 +125,6 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     , _model(new ScheduleModel(schedule, this)) {
     setObjectName(QStringLiteral("scheduleView"));
     setAccessibleName(tr("Schedule"));
-    setAccessibleDescription(tr("Alt+Up and Alt+Down move a segment; the menu key opens its menu"));
 
     _headlineStyle = new QLabel(this);
     _headlineStyle->setObjectName(QStringLiteral("scheduleHeadlineStyle"));
@@ -132,6 +135,10 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
     setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
     _supportingStyle->hide();
+    _emptyStyle = new QLabel(this);
+    _emptyStyle->setObjectName(QStringLiteral("scheduleEmptyStyle"));
+    setStyleProperty(_emptyStyle, "textStyle", QStringLiteral("titleLarge"));
+    _emptyStyle->hide();
     _rows = new TimerInfo(*_headlineStyle, *_supportingStyle, this);
 
     // The scroll mode before the model: set later, it lays the rows out once more.
@@ -152,6 +159,14 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     // make the page's key bindings leave Space and Enter to the list.
     setAttribute(Qt::WA_InputMethodEnabled, false);
 
+    // While the list is empty its place shows how to fill it.
+    for (const auto signal :
+         {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(_model, signal, this, &ScheduleView::_updateEmptyHint);
+    }
+    connect(_model, &QAbstractItemModel::modelReset, this, &ScheduleView::_updateEmptyHint);
+    _updateEmptyHint();
+
     _dragScroll.setInterval(30);
     connect(&_dragScroll, &QTimer::timeout, this, &ScheduleView::_scrollWhileDragging);
     connect(this, &ScheduleView::moveRequested, this, &ScheduleView::_move);
@@ -159,6 +174,52 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
 
 void ScheduleView::rebuild() {
     _model->refresh();
+}
+
+QString ScheduleView::emptyHeadline() {
+    return tr("No segments yet");
+}
+
+QString ScheduleView::emptyHint() {
+    return tr("Press + or %1 to add one")
+        .arg(QKeySequence(Qt::ControlModifier | Qt::Key_A).toString(QKeySequence::NativeText));
+}
+
+void ScheduleView::_updateEmptyHint() {
+    const bool empty = rowCount() == 0;
+    // A screen reader that comes to the empty list hears what the page shows there.
+    setAccessibleDescription(empty ? emptyHeadline() + QStringLiteral(". ") + emptyHint()
+                                   : tr("Alt+Up and Alt+Down move a segment; the menu key opens "
+                                        "its menu"));
+    viewport()->update();
+}
+
+void ScheduleView::_paintEmptyHint(QPainter& painter) const {
+    _emptyStyle->ensurePolished();
+    _supportingStyle->ensurePolished();
+    const QFont headline = _emptyStyle->font();
+    const QFont supporting = _supportingStyle->font();
+    const QFontMetrics headlineMetrics(headline);
+    const QFontMetrics supportingMetrics(supporting);
+    const QColor variant = _supportingStyle->palette().color(QPalette::WindowText);
+    // The mark, the headline and the hint, a third of the way down: under the tabs, well clear
+    // of the add button.
+    constexpr int iconSide = 48;
+    const QRect area = viewport()->rect().adjusted(24, 0, -24, 0);
+    const QRect icon(area.center().x() - iconSide / 2, area.top() + area.height() / 3 - iconSide,
+                     iconSide, iconSide);
+    const QRect first(area.left(), icon.bottom() + 17, area.width(), headlineMetrics.height());
+    const QRect second(area.left(), first.bottom() + 5, area.width(), supportingMetrics.height());
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintIcon(painter, icon, IconName::Timer, variant);
+    painter.setFont(headline);
+    painter.setPen(_emptyStyle->palette().color(QPalette::WindowText));
+    painter.drawText(first, Qt::AlignCenter | Qt::TextSingleLine,
+                     headlineMetrics.elidedText(emptyHeadline(), Qt::ElideRight, first.width()));
+    painter.setFont(supporting);
+    painter.setPen(variant);
+    painter.drawText(second, Qt::AlignCenter | Qt::TextSingleLine,
+                     supportingMetrics.elidedText(emptyHint(), Qt::ElideRight, second.width()));
 }
 
 int ScheduleView::gapAt(int y) const {
@@ -332,7 +393,7 @@ void ScheduleView::mouseMoveEvent(QMouseEvent* event) {
     if (_pressedRow >= 0 && (event->buttons() & Qt::LeftButton) != 0 &&
         (at - _pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
         const int row = std::exchange(_pressedRow, -1);
-        _startDrag(row, _pressedAt);
+        _startDrag(row);
         event->accept();
         return;
     }
@@ -348,26 +409,52 @@ void ScheduleView::mouseReleaseEvent(QMouseEvent* event) {
     QListView::mouseReleaseEvent(event);
 }
 
-void ScheduleView::_startDrag(int row, QPoint pressedAt) {
+void ScheduleView::_startDrag(int row) {
     const QModelIndex index = _model->index(row);
-    const QRect rect = visualRect(index);
-    QPixmap image(rect.size() * devicePixelRatio());
+    // The row travels as a small card beside the pointer, its name and planned length on one
+    // line, not as the whole row under it: the drop line and the tabs stay in sight. Where the
+    // windowing system can, the card is see-through as well.
+    _headlineStyle->ensurePolished();
+    _supportingStyle->ensurePolished();
+    const QFont nameFont = _headlineStyle->font();
+    const QFont lengthFont = _supportingStyle->font();
+    const QString name = index.data(Qt::DisplayRole).toString();
+    const QString length = index.data(TimerInfo::PlannedTimeRole).toString();
+    constexpr int padding = 16;
+    constexpr int spacing = 12;
+    constexpr int cardHeight = 40;
+    const int lengthWidth = QFontMetrics(lengthFont).horizontalAdvance(length);
+    const int widest = std::max(0, viewport()->width() / 2 - 2 * padding - spacing - lengthWidth);
+    const QString shownName = QFontMetrics(nameFont).elidedText(name, Qt::ElideRight, widest);
+    const int nameWidth = QFontMetrics(nameFont).horizontalAdvance(shownName);
+    const QRect card(0, 0, padding + nameWidth + spacing + lengthWidth + padding, cardHeight);
+
+    QPixmap image(card.size() * devicePixelRatio());
     image.setDevicePixelRatio(devicePixelRatio());
-    image.fill(palette().color(QPalette::Base));
+    image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        option.rect = QRect(QPoint(0, 0), rect.size());
-        option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
-        _rows->paint(&painter, option, index);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(dragImageOpacity);
+        painter.setPen(palette().color(QPalette::Midlight));
+        painter.setBrush(palette().color(QPalette::AlternateBase));
+        painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        const QRect text = card.adjusted(padding, 0, -padding, 0);
+        painter.setFont(nameFont);
+        painter.setPen(_headlineStyle->palette().color(QPalette::WindowText));
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName);
+        painter.setFont(lengthFont);
+        painter.setPen(_supportingStyle->palette().color(QPalette::WindowText));
+        painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, length);
     }
     auto* data = new QMimeData;
     data->setData(rowMimeType, QByteArray::number(row));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(image);
-    drag->setHotSpot(pressedAt - rect.topLeft());
+    // The pointer stands left of the card, at its middle: the card does not hide the drop line
+    // where the pointer is.
+    drag->setHotSpot(QPoint(-dragImageOffset, cardHeight / 2));
     drag->exec(Qt::MoveAction, Qt::MoveAction);
     _hideDropIndicator();
 }
@@ -435,15 +522,30 @@ void ScheduleView::_scrollWhileDragging() {
 
 void ScheduleView::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (_dropGap < 0 || rowCount() == 0) {
+    if (rowCount() == 0) {
+        QPainter painter(viewport());
+        _paintEmptyHint(painter);
         return;
     }
-    // A bar in the primary colour marks the gap a dragged row would land in.
+    if (_dropGap < 0) {
+        return;
+    }
+    // A line in the primary colour, with a dot at its start, marks the gap a dragged row would
+    // land in.
     const int y = _dropGap < rowCount() ? visualRect(_model->index(_dropGap)).top()
                                         : visualRect(_model->index(rowCount() - 1)).bottom() + 1;
+    // The theme's primary colour: a list's own highlight is the pale one of a selected row.
+    const QColor color = QApplication::palette().color(QPalette::Highlight);
+    const int middle =
+        std::clamp(y, dropIndicatorThickness, viewport()->height() - 1 - dropIndicatorThickness);
     QPainter painter(viewport());
-    painter.fillRect(16, std::max(0, y - dropIndicatorThickness / 2), viewport()->width() - 32,
-                     dropIndicatorThickness, _headlineStyle->palette().color(QPalette::Highlight));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    constexpr int dot = 8;
+    painter.drawEllipse(QPointF(16 + dot / 2.0, middle + 0.5), dot / 2.0, dot / 2.0);
+    painter.fillRect(16 + dot, middle - dropIndicatorThickness / 2, viewport()->width() - 32 - dot,
+                     dropIndicatorThickness, color);
 }
 
 void ScheduleView::updateGeometries() {

@@ -9,6 +9,7 @@
 #include "ui/segment_list_model.h"
 
 class QLabel;
+class QPainter;
 class QMenu;
 class TimerInfo;
 
@@ -74,6 +75,10 @@ public:
     // Shows the schedule as it is now.
     void rebuild();
 
+    // What the list's place shows while it has no rows: a headline and how to add a segment.
+    static QString emptyHeadline();
+    static QString emptyHint();
+
     ScheduleModel& scheduleModel() const { return *_model; }
     int rowCount() const { return _model->rowCount(); }
     // The gap that a row dropped at height `y` of the viewport lands in: 0 before the first row,
@@ -114,16 +119,20 @@ private:
     void _move(int from, int gap);
     void _edit(int row);
     void _remove(int row);
-    void _startDrag(int row, QPoint pressedAt);
+    void _startDrag(int row);
     void _showDropIndicator(int gap);
     void _hideDropIndicator();
     void _scrollWhileDragging();
+    void _updateEmptyHint();
+    void _paintEmptyHint(QPainter& painter) const;
 
     const Clock* _clock;
     ScheduleModel* _model;
-    // Carry the rows' two text styles for the delegate.
+    // Carry the rows' two text styles for the delegate and the empty list's hint.
     QLabel* _headlineStyle;
     QLabel* _supportingStyle;
+    // Carries the empty list's headline style.
+    QLabel* _emptyStyle;
     TimerInfo* _rows;
     int _pressedRow = -1;
     QPoint _pressedAt;

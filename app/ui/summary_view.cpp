@@ -14,17 +14,9 @@
 #include "focus_ring_style.h"
 #include "schedule.h"
 #include "theme.h"
+#include "ui/elided_line.h"
 #include "ui/segment_list_model.h"
-
-namespace {
-
-// A Material two-line list row: 72 px high at least, 16 px on either side, 8 px above and below
-// the two lines.
-constexpr int rowSidePadding = 16;
-constexpr int rowEndPadding = 8;
-constexpr int minimumRowHeight = 72;
-
-} // namespace
+#include "ui/two_line_row.h"
 
 class SummaryView::Model final : public SegmentListModel {
 public:
@@ -110,25 +102,18 @@ public:
         _supporting.ensurePolished();
         const QFont headlineFont = _headline.font();
         const QFont supportingFont = _supporting.font();
-        const QFontMetrics headlineMetrics(headlineFont);
-        const QFontMetrics supportingMetrics(supportingFont);
-        const QRect area = option.rect.adjusted(rowSidePadding, 0, -rowSidePadding, 0);
-        const int linesHeight = headlineMetrics.height() + supportingMetrics.height();
-        const int top = area.top() + (area.height() - linesHeight) / 2;
-        const QRect first(area.left(), top, area.width(), headlineMetrics.height());
-        const QRect second(area.left(), first.bottom() + 1, area.width(),
-                           supportingMetrics.height());
+        // The text stands as far from the end as from the start.
+        const TwoLineRow::Lines lines = TwoLineRow::lines(
+            option.rect.adjusted(TwoLineRow::startPadding, 0, -TwoLineRow::startPadding, 0),
+            headlineFont, supportingFont);
 
         painter->save();
         painter->setFont(headlineFont);
         painter->setPen(_headline.palette().color(QPalette::WindowText));
-        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter,
-                          headlineMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                     Qt::ElideRight, first.width()));
+        drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
         painter->setFont(supportingFont);
         painter->setPen(_supporting.palette().color(QPalette::WindowText));
-        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
-                          index.data(ElapsedRole).toString());
+        drawElidedLine(painter, lines.second, index.data(ElapsedRole).toString());
         painter->restore();
         drawItemFocusRing(painter, option);
     }
@@ -139,9 +124,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         _headline.ensurePolished();
         _supporting.ensurePolished();
-        const int lines =
-            QFontMetrics(_headline.font()).height() + QFontMetrics(_supporting.font()).height();
-        return {0, std::max(minimumRowHeight, lines + 2 * rowEndPadding)};
+        return {0, TwoLineRow::height(_headline.font(), _supporting.font())};
     }
 
 private:

@@ -48,7 +48,9 @@ TimerEdit::TimerEdit(const TimerPtr& timer, std::function<void(TimerPtr)> onSubm
     _button->setObjectName(QStringLiteral("submitButton"));
     _button->setText(timer ? tr("Update") : tr("Add"));
     _button->setAccessibleName(_button->text());
-    _button->setAutoDefault(false);
+    // Enter on the focused button presses it, as Space does. Outside a dialog that is all an
+    // "auto default" button does: Enter in a field never presses it.
+    _button->setAutoDefault(true);
     setStyleProperty(_button, "buttonStyle", QStringLiteral("filled"));
 
     auto* numbers = new QHBoxLayout;
@@ -142,6 +144,9 @@ void TimerEdit::_submit() {
     _showMessage(_minutes, minutes ? QString() : tr("Invalid value"));
     _showMessage(_seconds, seconds ? QString() : tr("Invalid value"));
     if (name.isEmpty() || !minutes || !seconds) {
+        // The keyboard goes where the first thing to mend is.
+        const Field& first = name.isEmpty() ? _name : !minutes ? _minutes : _seconds;
+        first.edit->setFocus(Qt::OtherFocusReason);
         return;
     }
 

@@ -22,7 +22,9 @@ class QPushButton;
 // `onSubmit` exactly once and then dismisses the bottom sheet the editor stands in, if any.
 //
 // Enter in "Timer name" moves to "Minutes", in "Minutes" to "Seconds"; in "Seconds" it only ends
-// editing (the field gives up the focus). Enter never presses the button.
+// editing (the field gives up the focus). Enter in a field never presses the button; Space and
+// Enter on the focused button do. After a press that failed, the keyboard is in the first field
+// in error.
 class TimerEdit final : public QWidget {
     Q_OBJECT
 public:

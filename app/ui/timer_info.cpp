@@ -13,21 +13,15 @@
 #include "focus_ring_style.h"
 #include "icons.h"
 #include "ui/elided_line.h"
+#include "ui/two_line_row.h"
 
 namespace {
 
-// A Material two-line list row: 72 px high at least, the text 16 px from the start and 8 px from
-// the top and bottom; the menu button's 40 px round target ends 8 px before the row's end.
-constexpr int rowStartPadding = 16;
+// The menu button's 40 px round target ends 8 px before the row's end, 8 px after the text.
 constexpr int rowEndPadding = 8;
-constexpr int rowVerticalPadding = 8;
-constexpr int minimumRowHeight = 72;
 constexpr int buttonSize = 40;
 constexpr int iconSize = 24;
 constexpr int textToButton = 8;
-// The type scale's line heights of the two lines (body large and body medium).
-constexpr int headlineLineHeight = 24;
-constexpr int supportingLineHeight = 20;
 
 QColor withAlpha(QColor color, double alpha) {
     color.setAlphaF(static_cast<float>(alpha));
@@ -52,8 +46,6 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     _supporting.ensurePolished();
     const QFont headlineFont = _headline.font();
     const QFont supportingFont = _supporting.font();
-    const QFontMetrics headlineMetrics(headlineFont);
-    const QFontMetrics supportingMetrics(supportingFont);
     const QColor onSurface = _headline.palette().color(QPalette::WindowText);
     const QColor onSurfaceVariant = _supporting.palette().color(QPalette::WindowText);
     const bool focused = (option.state & QStyle::State_HasFocus) != 0;
@@ -69,20 +61,16 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     drawItemFocusRing(painter, option);
 
     const int textRight = button.left() - textToButton;
-    const QRect area(option.rect.left() + rowStartPadding, option.rect.top(),
-                     std::max(0, textRight - option.rect.left() - rowStartPadding),
-                     option.rect.height());
-    const int firstHeight = std::max(headlineMetrics.height(), headlineLineHeight);
-    const int secondHeight = std::max(supportingMetrics.height(), supportingLineHeight);
-    const int top = area.top() + (area.height() - firstHeight - secondHeight) / 2;
-    const QRect first(area.left(), top, area.width(), firstHeight);
-    const QRect second(area.left(), first.bottom() + 1, area.width(), secondHeight);
+    const int textLeft = option.rect.left() + TwoLineRow::startPadding;
+    const TwoLineRow::Lines lines = TwoLineRow::lines(
+        QRect(textLeft, option.rect.top(), std::max(0, textRight - textLeft), option.rect.height()),
+        headlineFont, supportingFont);
     painter->setFont(headlineFont);
     painter->setPen(onSurface);
-    drawElidedLine(painter, first, index.data(Qt::DisplayRole).toString());
+    drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
     painter->setFont(supportingFont);
     painter->setPen(onSurfaceVariant);
-    drawElidedLine(painter, second, index.data(PlannedTimeRole).toString());
+    drawElidedLine(painter, lines.second, index.data(PlannedTimeRole).toString());
 
     // The menu button: its icon, on a round hover layer while the pointer is over it.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
@@ -105,13 +93,11 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
 QSize TimerInfo::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
     _headline.ensurePolished();
     _supporting.ensurePolished();
-    const int lines = std::max(QFontMetrics(_headline.font()).height(), headlineLineHeight) +
-                      std::max(QFontMetrics(_supporting.font()).height(), supportingLineHeight);
     // No width of its own: the list makes each row as wide as its viewport, and the name is
     // elided instead. The list asks once per layout of the rows and keeps the answer, so a width
     // taken from the option would stay that of the viewport at that layout, a scroll bar too wide
     // once the bar has shown, with the menu button under the bar.
-    return {0, std::max(minimumRowHeight, lines + 2 * rowVerticalPadding)};
+    return {0, TwoLineRow::height(_headline.font(), _supporting.font())};
 }
 
 bool TimerInfo::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -32,16 +33,31 @@ constexpr int barMaximum = 10000;
 // Below this height (the compact window) the view packs its lines closer and uses smaller type.
 constexpr int tightHeight = 400;
 
-// A label that never changes its size when its text changes: it is sized once per font for the
-// widest text it will show, with every digit counted as the font's widest digit. A refresh then
-// repaints the label alone instead of laying out the page again.
-class FixedTextLabel final : public QLabel {
+// The widest a countdown or behind line is made: the view's width in the window it is made for,
+// less its margins. A length of more digits than that holds is drawn in smaller type.
+constexpr int widestLine = 352;
+
+// A label for a duration ("-05:09", "65:00 behind") that does not change its size when its text
+// changes: it is sized once per font and count of minute digits for the widest text of that
+// count, `prefix` and `suffix` around it and every digit counted as the font's widest digit,
+// and never wider than widestLine. A refresh then repaints the label alone instead of laying out
+// the page again. A text wider than the label is drawn in type small enough to fit, never cut.
+class DurationLabel final : public QLabel {
 public:
-    FixedTextLabel(QString widest, QWidget* parent)
+    DurationLabel(QString prefix, QString suffix, QWidget* parent)
         : QLabel(parent)
-        , _widest(std::move(widest)) {
+        , _prefix(std::move(prefix))
+        , _suffix(std::move(suffix)) {
         setAlignment(Qt::AlignCenter);
         _fit();
+    }
+
+    // Sizes the label for durations of `digits` digits of minutes (two at least) from now on.
+    void setMinuteDigits(int digits) {
+        if (digits != _digits) {
+            _digits = digits;
+            _fit();
+        }
     }
 
 protected:
@@ -50,6 +66,26 @@ protected:
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
             _fit();
         }
+    }
+
+    void paintEvent(QPaintEvent* event) override {
+        const QRect area = contentsRect();
+        const int needed = fontMetrics().horizontalAdvance(text());
+        if (needed <= area.width() || needed <= 0) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QFont smaller = font();
+        const double scale = static_cast<double>(area.width()) / needed;
+        if (smaller.pixelSize() > 0) {
+            smaller.setPixelSize(std::max(1, static_cast<int>(smaller.pixelSize() * scale)));
+        } else {
+            smaller.setPointSizeF(std::max(1.0, smaller.pointSizeF() * scale));
+        }
+        QPainter painter(this);
+        painter.setFont(smaller);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(area, Qt::AlignCenter, text());
     }
 
 private:
@@ -62,21 +98,34 @@ private:
                 widestDigit = QLatin1Char(digit);
             }
         }
-        QString sample = _widest;
-        for (QChar& c : sample) {
-            if (c.isDigit()) {
-                c = widestDigit;
-            }
-        }
+        const QString sample = _prefix + QString(_digits, widestDigit) + QLatin1Char(':') +
+                               QString(2, widestDigit) + _suffix;
         const QMargins margins = contentsMargins();
         // A little slack for the overhang of italic or bold glyphs.
         const int slack = metrics.averageCharWidth() / 2;
-        setFixedSize(metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right(),
+        const int width =
+            metrics.horizontalAdvance(sample) + slack + margins.left() + margins.right();
+        setFixedSize(std::min(width, widestLine),
                      metrics.height() + margins.top() + margins.bottom());
     }
 
-    QString _widest;
+    QString _prefix;
+    QString _suffix;
+    int _digits = 2;
 };
+
+// The number of digits minutesSeconds gives the minutes of `duration`: at least two.
+int minuteDigits(Duration duration) {
+    // Whole minutes of a 64-bit count of microseconds are far from the limits: std::abs is safe.
+    std::int64_t minutes =
+        std::abs(std::chrono::duration_cast<std::chrono::minutes>(duration).count());
+    int digits = 1;
+    while (minutes >= 10) {
+        minutes /= 10;
+        ++digits;
+    }
+    return std::max(digits, 2);
+}
 
 // The segment's name on one line of fixed height across the whole width, cut short with an
 // ellipsis where it is too long, so that a long name neither widens the view nor wraps.
@@ -133,6 +182,8 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     , _schedule(schedule)
     , _onToggleSize(std::move(onToggleSize)) {
     setObjectName(QStringLiteral("timerView"));
+    // Named for a screen reader, which the compact layout starts on.
+    setAccessibleName(tr("Timer"));
     // The view fills itself with the window's colour, so that the countdown's repaint every
     // second stops here instead of repainting every page and stack it sits in.
     setAutoFillBackground(true);
@@ -146,7 +197,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     name->setAccessibleDescription(tr("Current segment"));
     _nameLabel = name;
 
-    _timeLabel = new FixedTextLabel(QStringLiteral("-00:00"), this);
+    _timeLabel = new DurationLabel(QStringLiteral("-"), QString(), this);
     _timeLabel->setObjectName(QStringLiteral("timeLeft"));
     // The labels' names are their texts, so that a screen reader reads the countdown and the
     // behind figure as they are now; the descriptions say what they are.
@@ -162,7 +213,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
     _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
 
-    _behindLabel = new FixedTextLabel(QStringLiteral("00:00 behind"), this);
+    _behindLabel = new DurationLabel(QString(), tr(" behind"), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleDescription(tr("Behind schedule"));
     setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
@@ -175,7 +226,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _compactButton->setIcon(materialIcon(IconName::PictureInPicture));
     // A click leaves the keyboard where it was: the page's Space and Enter bindings, never this
     // button, take the next key after a switch.
-    _compactButton->setFocusPolicy(Qt::TabFocus);
+    makePageButton(_compactButton);
     connect(_compactButton, &QPushButton::clicked, this, [this] {
         if (_onToggleSize) {
             _onToggleSize();
@@ -222,9 +273,8 @@ void TimerView::showEvent(QShowEvent* event) {
     }
     // The countdown and the name are right from the first frame; the bar, the behind line and
     // the button label follow at the first refresh.
-    _setTimeLeftText(
-        QString::fromStdString(signedMinutesSeconds(_schedule.timeLeftCurrentSegment())));
     const TimerPtr current = _schedule.currentSegment();
+    _showTimeLeft(_schedule.timeLeftCurrentSegment(), current.get());
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
     _refreshTimer->start();
 }
@@ -250,19 +300,15 @@ void TimerView::changeEvent(QEvent* event) {
 
 void TimerView::refresh() {
     const Duration left = _schedule.timeLeftCurrentSegment();
-    _setTimeLeftText(QString::fromStdString(signedMinutesSeconds(left)));
-
-    const Duration timeliness = _schedule.timeliness();
-    _setBehindText(timeliness <= -1s
-                       ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind")
-                       : QString());
+    const TimerPtr current = _schedule.currentSegment();
+    _showTimeLeft(left, current.get());
+    _showBehind(_schedule.timeliness());
 
     // A segment planned at zero length has no fraction left: the bar keeps what it showed.
     if (const std::optional<SegmentProgress> reading = segmentProgress(_schedule)) {
         _setProgress(reading->fraction, reading->level);
     }
 
-    const TimerPtr current = _schedule.currentSegment();
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
     const auto count = static_cast<std::int64_t>(_schedule.timers().size());
     _setRunState(_schedule.running(), _schedule.currentIndex() < count - 1);
@@ -288,12 +334,24 @@ QString TimerView::_stateWords(double progress, Level level) {
     return level == Level::Green ? tr("Enough time") : tr("Running out");
 }
 
-void TimerView::_setTimeLeftText(const QString& text) {
-    if (text == _timeLeftText) {
-        return;
+void TimerView::_showTimeLeft(Duration left, const Timer* current) {
+    // As wide as the longer of the plan and the time left need: the width stays the same while
+    // the segment counts down, and grows only once an overrun needs a digit more than the plan.
+    const int digits =
+        std::max(minuteDigits(left), current != nullptr ? minuteDigits(current->toDuration()) : 2);
+    static_cast<DurationLabel*>(_timeLabel)->setMinuteDigits(digits);
+    const QString text = QString::fromStdString(signedMinutesSeconds(left));
+    if (text != _timeLeftText) {
+        _timeLeftText = text;
+        _timeLabel->setText(text);
     }
-    _timeLeftText = text;
-    _timeLabel->setText(text);
+    // Overtime is the moment the minus sign shows: the countdown turns to the error colour, which
+    // can be seen from the back of the room, and the bar's words say "Overtime".
+    const bool overtime = left <= -1s;
+    if (overtime != _overtime) {
+        _overtime = overtime;
+        setStyleProperty(_timeLabel, "tone", overtime ? QStringLiteral("error") : QString());
+    }
 }
 
 void TimerView::_setSegmentName(const QString& name) {
@@ -304,12 +362,17 @@ void TimerView::_setSegmentName(const QString& name) {
     static_cast<NameLabel*>(_nameLabel)->setFullText(name);
 }
 
-void TimerView::_setBehindText(const QString& text) {
-    if (text == _behindText) {
-        return;
+void TimerView::_showBehind(Duration timeliness) {
+    // Ahead of the plan, or less than a whole second behind it, there is no line.
+    const bool behind = timeliness <= -1s;
+    static_cast<DurationLabel*>(_behindLabel)
+        ->setMinuteDigits(behind ? minuteDigits(timeliness) : 2);
+    const QString text =
+        behind ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind") : QString();
+    if (text != _behindText) {
+        _behindText = text;
+        _behindLabel->setText(text);
     }
-    _behindText = text;
-    _behindLabel->setText(text);
 }
 
 void TimerView::_setProgress(double progress, Level level) {

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "segment_progress.h"
+#include "stopwatch.h"
 
 class IntentButton;
 class QBoxLayout;
@@ -14,6 +15,7 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class Schedule;
+class Timer;
 
 // The running screen: the current segment's name, the time left in it, a bar that empties and
 // turns yellow and red as the segment runs out, how far the schedule is behind its plan, and the
@@ -44,9 +46,9 @@ private:
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.
     static QString _stateWords(double progress, Level level);
-    void _setTimeLeftText(const QString& text);
+    void _showTimeLeft(Duration left, const Timer* current);
     void _setSegmentName(const QString& name);
-    void _setBehindText(const QString& text);
+    void _showBehind(Duration timeliness);
     void _setProgress(double progress, Level level);
     void _setRunState(bool isRunning, bool hasNext);
     void _showSegmentName();
@@ -59,6 +61,7 @@ private:
     QString _timeLeftText;
     QString _segmentName;
     QString _behindText;
+    bool _overtime = false;
     double _progress = 0.0;
     Level _progressColor = Level::Green;
     bool _isRunning = false;

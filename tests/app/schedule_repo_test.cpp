@@ -587,7 +587,8 @@ TEST_F(ScheduleRepoTest, ASaveThatFailsLeavesTheOldFile) {
 
     repo.setBeforeReplaceForTesting([] { return Result<Done>(Error{"cancelled"}); });
     EXPECT_EQ(errorOf(repo.saveSchedule(schedule("New", "cd"))),
-              path + " cannot be written: cancelled");
+              path + " cannot be written: cancelled. Free some space, or check that the folder "
+                     "can be written.");
     EXPECT_EQ(readFile(), before);
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList{"Schedules.json"});
@@ -618,10 +619,57 @@ TEST_F(ScheduleRepoTest, ASaveOntoAFullDiskSaysSoAndLeavesTheOldFile) {
     }
     const std::string error = errorOf(onDisk.saveSchedule(large));
     const std::string file = QDir::toNativeSeparators(disk + "/Schedules.json").toStdString();
-    EXPECT_EQ(error, file + " cannot be written: No space left on device");
+    EXPECT_EQ(error, file +
+                         " cannot be written: No space left on device. Free some space, or check "
+                         "that the folder can be written.");
     ASSERT_TRUE(small.open(QIODevice::ReadOnly));
     EXPECT_EQ(small.readAll(), before);
     EXPECT_EQ(valueOf(onDisk.getScheduleNames()), Names{"Old"});
+}
+
+// A read-only disk (a mounted or synced folder): the message names the file once and says what to
+// check, whether the file is there already or not; nothing is written. Root writes to read-only
+// files, but not to a read-only file system, which only root can mount.
+TEST_F(ScheduleRepoTest, ASaveOntoAReadOnlyDiskNamesTheFileOnceAndSaysWhatToCheck) {
+    const QString disk = dir.path() + "/disk";
+    ASSERT_TRUE(QDir().mkpath(disk));
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk}) != 0) {
+        GTEST_SKIP() << "a small tmpfs cannot be mounted here";
+    }
+    struct Unmount {
+        QString disk;
+        ~Unmount() { QProcess::execute("umount", {disk}); }
+    } unmount{disk};
+    const QString withFile = disk + "/with";
+    const QString withoutFile = disk + "/without";
+    ASSERT_TRUE(QDir().mkpath(withFile) && QDir().mkpath(withoutFile));
+    ScheduleRepo with([withFile] { return Result<QString>(withFile); }, clock);
+    ScheduleRepo without([withoutFile] { return Result<QString>(withoutFile); }, clock);
+    ASSERT_TRUE(valueOf(with.saveSchedule(schedule("Old", "ab"))));
+    ASSERT_EQ(QProcess::execute("mount", {"-o", "remount,ro", disk}), 0);
+
+    const auto count = [](const std::string& text, const std::string& part) {
+        int found = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+    const std::string existing =
+        QDir::toNativeSeparators(withFile + "/Schedules.json").toStdString();
+    const std::string error = errorOf(with.saveSchedule(schedule("New", "cd")));
+    EXPECT_EQ(error, existing + " cannot be written: the file is read-only. Check that the file "
+                                "and its folder can be written.");
+    EXPECT_EQ(valueOf(with.getScheduleNames()), Names{"Old"});
+
+    const std::string absent =
+        QDir::toNativeSeparators(withoutFile + "/Schedules.json").toStdString();
+    const std::string newFile = errorOf(without.saveSchedule(schedule("New", "cd")));
+    EXPECT_EQ(newFile.rfind(absent + " cannot be written: ", 0), 0u) << newFile;
+    EXPECT_EQ(count(newFile, "Schedules.json"), 1) << newFile;
+    EXPECT_TRUE(newFile.ends_with(". Free some space, or check that the folder can be written."))
+        << newFile;
+    EXPECT_FALSE(QFileInfo::exists(withoutFile + "/Schedules.json"));
 }
 
 // The process dies between writing the new text and putting it in place: the old file is still

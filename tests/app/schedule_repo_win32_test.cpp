@@ -240,7 +240,8 @@ HOST_TEST(AReadOnlyFileIsReadButNotWritten) {
     ASSERT_TRUE(::SetFileAttributesW(place.Native().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE);
 
     EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
-              place.path + " cannot be written: the file is read-only");
+              place.path + " cannot be written: the file is read-only. Check that the file and its "
+                           "folder can be written.");
     const Result<std::shared_ptr<Schedule>> loaded = Await(place.repo.loadSchedule("Other"));
     EXPECT_TRUE(loaded.ok() && loaded.value() && loaded.value()->timers().size() == 1);
     const Result<Names> names = Await(place.repo.getScheduleNames());

@@ -231,22 +231,40 @@ TEST_P(InstalledTheme, ErrorToneDrawsInTheErrorColour) {
     EXPECT_EQ(label.palette().color(label.foregroundRole()), _theme.colors.error);
 }
 
-TEST_P(InstalledTheme, ProgressChunkTakesTheLevelColourAndFollowsAChange) {
+// The part left takes the level's colour and the track after it the same colour, faint, so that
+// an empty red bar (a segment in overtime) is red along its whole length; a gap of the page's
+// colour between the two shows where the part left ends.
+TEST_P(InstalledTheme, ProgressBarShowsItsLevelAlongItsWholeLength) {
     QProgressBar bar;
     bar.setRange(0, 100);
-    bar.setValue(100);
     bar.setTextVisible(false);
     bar.resize(200, 8);
     bar.show();
-    const QPoint middle(100, 4);
+    const ColorScheme& s = _theme.colors;
+    const auto pixel = [&bar](int x) {
+        return render(bar).pixelColor(x, 4);
+    };
     for (const auto& [level, color] : {std::pair{"red", QColor(0xF4, 0x43, 0x36)},
                                        {"yellow", QColor(0xFF, 0xEB, 0x3B)},
                                        {"green", QColor(0x4C, 0xAF, 0x50)}}) {
         setStyleProperty(&bar, "level", QString::fromLatin1(level));
-        EXPECT_EQ(render(bar).pixelColor(middle), color) << level;
+        const QColor track = layeredColor(s.surface, color, LevelColors::trackOpacity);
+        EXPECT_NE(track, s.surfaceContainerHighest);
+        bar.setValue(100);
+        EXPECT_EQ(pixel(100), color) << level;
+        EXPECT_EQ(pixel(196), color) << level;
+        bar.setValue(0);
+        EXPECT_EQ(pixel(3), track) << level;
+        EXPECT_EQ(pixel(100), track) << level;
+        bar.setValue(50);
+        EXPECT_EQ(pixel(50), color) << level;
+        EXPECT_EQ(pixel(101), s.surface) << level << ": no gap after the part left";
+        EXPECT_EQ(pixel(150), track) << level;
     }
+    // A bar of no level keeps the neutral track.
+    setStyleProperty(&bar, "level", QVariant());
     bar.setValue(0);
-    EXPECT_EQ(render(bar).pixelColor(middle), _theme.colors.surfaceContainerHighest);
+    EXPECT_EQ(pixel(100), s.surfaceContainerHighest);
 }
 
 TEST_P(InstalledTheme, IconsTakeTheColourOfTheButtonThatDrawsThem) {

@@ -81,8 +81,10 @@ TEST_P(KeysWithAScreenReader, DriveTheScheduleAfterAnyOtherKey) {
         const char* key;
         const char* announced;
     };
+    // In the compact layout Tab goes on from the timer view to its buttons, which take Space as a
+    // press of their own: there another key that moves nothing stands in for it.
     const Step steps[] = {
-        {"Tab", "space", "Started"},
+        {GetParam() == Layout::Compact ? "Up" : "Tab", "space", "Started"},
         {"Right", "Return", "Segment 2 of 2: Questions"},
         {"x", "space", "Paused"},
         {"Insert", "Return", "Started"},

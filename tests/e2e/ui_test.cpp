@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
@@ -388,6 +391,113 @@ TEST(Closing, AScheduleThatWasNeverSavedAsksFirst) {
     EXPECT_EQ(running.program.waitForExit(), 0);
     EXPECT_FALSE(QFile::exists(session.schedulesFile()));
     EXPECT_EQ(running.program.standardError().toStdString(), "");
+}
+
+const char* const twoSchedules = R"({
+    "default": "Weekly review",
+    "schedules": [
+        {
+            "title": "Weekly review",
+            "timers": [
+                {"name": "Welcome", "minutes": 2, "seconds": 0},
+                {"name": "Numbers", "minutes": 10, "seconds": 0},
+                {"name": "Roadmap", "minutes": 15, "seconds": 0},
+                {"name": "Hiring", "minutes": 5, "seconds": 0},
+                {"name": "Risks", "minutes": 10, "seconds": 0},
+                {"name": "Wrap-up", "minutes": 3, "seconds": 0}
+            ]
+        },
+        {
+            "title": "Daily standup",
+            "timers": [
+                {"name": "Round the table", "minutes": 12, "seconds": 0},
+                {"name": "Blockers", "minutes": 3, "seconds": 0}
+            ]
+        }
+    ]
+})";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The names of the segments stored under `title`.
+QStringList storedNames(const QByteArray& text, const QString& title) {
+    QStringList names;
+    const QJsonArray schedules = QJsonDocument::fromJson(text).object()["schedules"].toArray();
+    for (const auto& entry : schedules) {
+        const QJsonObject schedule = entry.toObject();
+        if (schedule["title"].toString() != title) {
+            continue;
+        }
+        const QJsonArray timers = schedule["timers"].toArray();
+        for (const auto& timer : timers) {
+            names << timer.toObject()["name"].toString();
+        }
+    }
+    return names;
+}
+
+// Load one schedule, then Save with the title the dialog proposes, which is still the other's:
+// the program asks before it gives the other stored schedule these segments. No writes nothing;
+// Yes replaces them.
+TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
+    TestSession session(/*withSessionBus=*/true);
+    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
+    {
+        QFile file(session.schedulesFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(twoSchedules);
+    }
+    Running running(session);
+    ASSERT_NE(running.window, 0u);
+    ASSERT_TRUE(running.accessibility.ready());
+    Accessibility& a11y = running.accessibility;
+    ASSERT_TRUE(a11y.waitFor(QStringLiteral("Roadmap")).has_value()) << shown(a11y);
+
+    // With no window manager to give the keyboard back to the window after a dialog, the menu
+    // (which takes the keyboard itself) opens the dialogs, and their buttons are clicked.
+    const auto chooseFromMenu = [&](int entry) {
+        press(session, a11y, menuButton);
+        ASSERT_TRUE(waitUntil([&] { return session.x11().popupShown(); })) << "no menu opened";
+        QStringList keys{"key", "--delay", "100"};
+        for (int down = 0; down < entry; ++down) {
+            keys << QStringLiteral("Down");
+        }
+        session.xdotool(keys << QStringLiteral("Return"));
+    };
+    chooseFromMenu(2);
+    press(session, a11y, QStringLiteral("Daily standup"));
+    ASSERT_TRUE(a11y.waitFor(QStringLiteral("Round the table")).has_value()) << shown(a11y);
+    // The load made it the default: the file is written before the save is asked for.
+    ASSERT_TRUE(waitUntil([&] {
+        return readAll(session.schedulesFile()).contains("\"default\": \"Daily standup\"");
+    }));
+    const QByteArray loaded = readAll(session.schedulesFile());
+
+    const QString question =
+        QStringLiteral("Replace the saved schedule \u201cWeekly review\u201d?");
+    for (const char* answer : {"No", "Yes"}) {
+        chooseFromMenu(3);
+        ASSERT_TRUE(a11y.waitFor(titleField, QStringLiteral("text")).has_value()) << shown(a11y);
+        // The dialog proposes the title the schedule had before the load.
+        press(session, a11y, saveButton, QStringLiteral("push button"));
+        ASSERT_TRUE(a11y.waitFor(question).has_value())
+            << "the save did not ask; shown are " << shown(a11y);
+        EXPECT_EQ(readAll(session.schedulesFile()), loaded) << "written before the answer";
+        press(session, a11y, QString::fromLatin1(answer), QStringLiteral("push button"));
+        ASSERT_TRUE(waitUntil([&] { return !a11y.find(question).has_value(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return storedNames(readAll(session.schedulesFile()), QStringLiteral("Weekly review")) ==
+               QStringList{"Round the table", "Blockers"};
+    })) << readAll(session.schedulesFile()).toStdString();
+    EXPECT_EQ(storedNames(readAll(session.schedulesFile()), QStringLiteral("Daily standup")),
+              (QStringList{"Round the table", "Blockers"}));
+
+    session.x11().requestClose(running.window);
+    EXPECT_EQ(running.program.waitForExit(), 0);
 }
 
 } // namespace

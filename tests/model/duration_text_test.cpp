@@ -17,7 +17,7 @@ struct DurationTextCase {
 
 class DurationText : public testing::TestWithParam<DurationTextCase> {};
 
-TEST_P(DurationText, ShowsMinutesAndSecondsWithinTheHour) {
+TEST_P(DurationText, ShowsTheWholeMinutesAndTheSeconds) {
     const DurationTextCase& c = GetParam();
     EXPECT_EQ(minutesSeconds(Duration{c.micros}), c.unsignedText);
     EXPECT_EQ(signedMinutesSeconds(Duration{c.micros}), c.signedText);
@@ -25,18 +25,24 @@ TEST_P(DurationText, ShowsMinutesAndSecondsWithinTheHour) {
 
 const DurationTextCase cases[] = {
     {"Zero", 0, "00:00", "00:00"},
-    {"FiveMinutes", 300'000'000, "05:00", "05:00"},
+    {"FiveMinutesNineSeconds", 309'000'000, "05:09", "05:09"},
     {"FractionsAreCutNotRounded", 65'900'000, "01:05", "01:05"},
     {"LastMomentOfTheHour", 3'599'999'000, "59:59", "59:59"},
-    {"AnHourShowsNothing", 3'600'000'000, "00:00", "00:00"},
-    {"WholeHoursDropOut", 3'665'000'000, "01:05", "01:05"},
+    // Hours stay in the minutes, as the segment list shows a planned length.
+    {"AnHour", 3'600'000'000, "60:00", "60:00"},
+    {"AnHourAndFiveMinutes", 3'900'000'000, "65:00", "65:00"},
+    {"SeventyFiveMinutes", 4'500'000'000, "75:00", "75:00"},
+    {"LastMomentBeforeAHundredMinutes", 5'999'999'999, "99:59", "99:59"},
+    {"ThreeDigits", 59'999'000'000, "999:59", "999:59"},
     {"NegativeShowsItsSize", -90'000'000, "01:30", "-01:30"},
+    {"NegativeSeventyFiveMinutes", -4'500'000'000, "75:00", "-75:00"},
     {"ExactlyMinusOneSecond", -1'000'000, "00:01", "-00:01"},
     // Under a second below zero there is no whole second to show a sign for.
     {"JustShortOfMinusOneSecond", -999'999, "00:00", "00:00"},
-    {"NegativeWholeHoursDropOut", -3'665'000'000, "01:05", "-01:05"},
-    {"LongestDuration", std::numeric_limits<std::int64_t>::max(), "00:54", "00:54"},
-    {"ShortestDuration", std::numeric_limits<std::int64_t>::min(), "00:54", "-00:54"},
+    {"LongestDuration", std::numeric_limits<std::int64_t>::max(), "153722867280:54",
+     "153722867280:54"},
+    {"ShortestDuration", std::numeric_limits<std::int64_t>::min(), "153722867280:54",
+     "-153722867280:54"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, DurationText, testing::ValuesIn(cases),

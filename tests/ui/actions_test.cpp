@@ -40,6 +40,7 @@ private Q_SLOTS:
     void keysHeldBackByTheAccessibilityBridgeComeUp();
     void aKeyWhoseReleaseWentAstrayHoldsNothingBack();
     void bindingsWorkWhereverTheFocusIsInTheScope();
+    void focusedButtonTakesSpaceAndEnter();
     void textFieldKeepsSpaceAndEnter();
     void nothingFiresWhileAModalDialogIsOpen();
     void nothingFiresWithTheFocusOutsideTheScope();
@@ -74,6 +75,7 @@ struct KeyFixture {
     QWidget window;
     QWidget* scope = new QWidget(&window);
     QPushButton* inside = new QPushButton(QStringLiteral("Inside"), scope);
+    QWidget* plain = new QWidget(scope);
     QLineEdit* field = new QLineEdit(scope);
     QWidget* outside = new QWidget(&window);
     QPushButton* outsideButton = new QPushButton(QStringLiteral("Outside"), outside);
@@ -83,6 +85,9 @@ struct KeyFixture {
         auto* scopeLayout = new QVBoxLayout(scope);
         scopeLayout->addWidget(inside);
         scopeLayout->addWidget(field);
+        scopeLayout->addWidget(plain);
+        plain->setFocusPolicy(Qt::StrongFocus);
+        makePageButton(inside);
         auto* outsideLayout = new QVBoxLayout(outside);
         outsideLayout->addWidget(outsideButton);
         auto* layout = new QVBoxLayout(&window);
@@ -566,6 +571,9 @@ void ActionsTest::keysHeldBackByTheAccessibilityBridgeComeUp() {
     popup.reset();
     QCoreApplication::sendPostedEvents();
     QVERIFY(bridge.held > 0);
+    // Tab may have moved the keyboard to a button, which takes Space and Enter as a press of its
+    // own: the keys are sent to the page again.
+    page->setFocus();
     click(Qt::Key_Space);
     click(Qt::Key_Return);
     QCOMPARE(f.counts.startStop, 1);
@@ -597,18 +605,35 @@ void ActionsTest::bindingsWorkWhereverTheFocusIsInTheScope() {
     KeyFixture f;
     installCounting(f.scope, f.counts);
     QVERIFY(f.show());
-    f.inside->setFocus();
-    QCOMPARE(QApplication::focusWidget(), f.inside);
-    bool clicked = false;
-    connect(f.inside, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+    f.plain->setFocus();
+    QCOMPARE(QApplication::focusWidget(), f.plain);
     click(Qt::Key_Space);
     click(Qt::Key_Return);
     click(Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(f.counts.startStop, 1);
     QCOMPARE(f.counts.advance, 1);
     QCOMPARE(f.counts.add, 1);
-    // Space starts or pauses the schedule rather than pressing the focused button.
-    QVERIFY(!clicked);
+}
+
+// What every desktop does: Space and Enter press the button that has the keyboard, and only
+// then does the schedule take them again. Control+A stays the page's.
+void ActionsTest::focusedButtonTakesSpaceAndEnter() {
+    KeyFixture f;
+    installCounting(f.scope, f.counts);
+    QVERIFY(f.show());
+    f.inside->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), f.inside);
+    int clicks = 0;
+    connect(f.inside, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+    click(Qt::Key_Space);
+    QCOMPARE(clicks, 1);
+    click(Qt::Key_Return);
+    click(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(clicks, 3);
+    click(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(f.counts.startStop, 0);
+    QCOMPARE(f.counts.advance, 0);
+    QCOMPARE(f.counts.add, 1);
 }
 
 void ActionsTest::textFieldKeepsSpaceAndEnter() {

@@ -118,9 +118,16 @@ private Q_SLOTS:
     void pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen();
     void keysDriveTheLiveScheduleWithoutAClick();
     void keysOnTheScheduleListStillDriveTheSchedule();
+    void aFocusedButtonTakesSpaceAndEnter();
+    void aClickLeavesTheKeysWhereTheyWere();
+    void theKeyboardOfAPageLeftGoesToTheTabs();
     void addButtonAppendsASegment();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
+    void aSaveOverAnotherStoredScheduleAsksFirst_data();
+    void aSaveOverAnotherStoredScheduleAsksFirst();
+    void aSaveOverTheSameScheduleDoesNotAsk_data();
+    void aSaveOverTheSameScheduleDoesNotAsk();
     void aSaveThatFailsIsSaid();
     void aLoadWhoseDefaultCannotBeStoredStillLoads();
     void resetAsksFirst();
@@ -155,6 +162,12 @@ private:
     void chooseMenuEntry(const char* name);
     void click(QWidget* parent, const char* name);
     QWidget* widget(const char* name) { return _page->findChild<QWidget*>(QLatin1String(name)); }
+    QByteArray fileBytes() const;
+    // Saves through the menu and the Save dialog under `title`, or the title it proposes.
+    void saveAs(const QString& title = {});
+    void loadTitle(int row);
+    // Moves the keyboard with Tab to the control named `name`.
+    bool tabTo(const char* name);
 
     std::unique_ptr<QTemporaryDir> _dir;
     std::unique_ptr<ScheduleRepo> _repo;
@@ -205,6 +218,55 @@ void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& j
     }
     _top->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_top.get()));
+}
+
+QByteArray HomePageTest::fileBytes() const {
+    QFile file(_dir->filePath(ScheduleRepo::fileName));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void HomePageTest::saveAs(const QString& title) {
+    chooseMenuEntry("saveScheduleAction");
+    QDialog* save = dialog("saveScheduleDialog");
+    QVERIFY(save != nullptr);
+    if (!title.isNull()) {
+        save->findChild<QLineEdit*>(QStringLiteral("titleField"))->setText(title);
+    }
+    click(save, "saveButton");
+    QVERIFY(settle([&] { return _page->findChild<QDialog*>("saveScheduleDialog") == nullptr; }));
+}
+
+void HomePageTest::loadTitle(int row) {
+    chooseMenuEntry("loadScheduleAction");
+    QDialog* load = dialog("loadScheduleDialog");
+    QVERIFY(load != nullptr);
+    auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
+    QVERIFY(settle([&] { return titles->count() > row; }));
+    const std::string title = titles->item(row)->text().toStdString();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      titles->visualItemRect(titles->item(row)).center());
+    QVERIFY(settle([&] {
+        return !_page->schedule().timers().empty() &&
+               QString::fromStdString(_page->schedule().timers().front()->name()) ==
+                   (title == "Day" ? QStringLiteral("Stand-up") : QStringLiteral("Opening"));
+    }));
+}
+
+bool HomePageTest::tabTo(const char* name) {
+    // A menu just closed leaves no window active on the offscreen platform, as a desktop would.
+    if (QApplication::focusWidget() == nullptr) {
+        _top->activateWindow();
+        if (!QTest::qWaitForWindowActive(_top.get()) || QApplication::focusWidget() == nullptr) {
+            return false;
+        }
+    }
+    for (int step = 0; step < 12; ++step) {
+        if (QApplication::focusWidget()->objectName() == QLatin1String(name)) {
+            return true;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    return false;
 }
 
 QDialog* HomePageTest::dialog(const char* name) {
@@ -376,6 +438,98 @@ void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
     sheet->dismiss();
 }
 
+// Space and Enter press the button that has the keyboard, as everywhere on a desktop: the
+// schedule takes them only where no button has it.
+void HomePageTest::aFocusedButtonTakesSpaceAndEnter() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    Schedule& schedule = _page->schedule();
+
+    QVERIFY(tabTo("menuButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto* menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"));
+    QVERIFY(menu != nullptr && menu->isVisible());
+    QVERIFY(!schedule.running());
+    menu->close();
+    QVERIFY(
+        settle([&] { return _page->findChild<QMenu*>(QStringLiteral("mainMenu")) == nullptr; }));
+
+    QVERIFY(tabTo("resetButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QDialog* confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QVERIFY(!schedule.running());
+    click(confirm, "noButton");
+    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+
+    QVERIFY(tabTo("addButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    QVERIFY(!schedule.running());
+    sheet->dismiss();
+    sheet->finishAnimation();
+
+    // On the Timer tab, Enter on Pause pauses the running schedule and does not advance it.
+    _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(timerTab);
+    schedule.start();
+    QVERIFY(tabTo("startStopButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(!schedule.running());
+    QCOMPARE(schedule.currentIndex(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(schedule.running());
+    QCOMPARE(schedule.currentIndex(), 0);
+    QVERIFY(tabTo("advanceButton"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(schedule.currentIndex(), 1);
+
+    // Where no button has the keyboard, the keys are the schedule's again.
+    QVERIFY(tabTo("tabBar"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!schedule.running());
+}
+
+// A button pressed with the mouse does not take the keyboard: Space and Enter drive the schedule
+// after it as before it.
+void HomePageTest::aClickLeavesTheKeysWhereTheyWere() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(timerTab);
+    QWidget* before = QApplication::focusWidget();
+    QVERIFY(before != nullptr);
+    auto* timer = _page->findChild<TimerView*>();
+    QVERIFY(timer != nullptr);
+    for (const char* name : {"advanceButton", "startStopButton"}) {
+        click(timer, name);
+        QCOMPARE(QApplication::focusWidget(), before);
+    }
+    QVERIFY(!_page->schedule().running());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(_page->schedule().running());
+    QCOMPARE(_page->schedule().currentIndex(), 0);
+}
+
+// The list had the keyboard and its page slides away: the keyboard goes to the tabs, not on to
+// a button, so that the next Space starts the schedule instead of pressing Reset.
+void HomePageTest::theKeyboardOfAPageLeftGoesToTheTabs() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    auto* list = _page->findChild<ScheduleView*>();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, 30));
+    QCOMPARE(QApplication::focusWidget(), list);
+    auto* tabs = _page->findChild<QTabBar*>(QStringLiteral("tabBar"));
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(timerTab).center());
+    QVERIFY(settle([&] { return !list->isVisible(); }));
+    QCOMPARE(QApplication::focusWidget(), tabs);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(_page->schedule().running());
+    QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
+}
+
 // The list takes the arrow keys, but Space, Enter and Control+A stay the page's.
 void HomePageTest::keysOnTheScheduleListStillDriveTheSchedule() {
     writeFile(weeklyFile);
@@ -486,6 +640,127 @@ void HomePageTest::saveThenLoadThroughTheDialogs() {
     QCOMPARE(save->findChild<QLineEdit*>(QStringLiteral("titleField"))->text(),
              QStringLiteral("Week"));
     click(save, "cancelButton");
+}
+
+// The title a Save proposes is the live schedule's, which a Load or New leaves as it was: taking
+// it as it stands would give the stored schedule of that title the segments on screen. The save
+// asks first, and No writes nothing and leaves the title as it was.
+void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst_data() {
+    QTest::addColumn<bool>("afterNew");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("yes");
+
+    const QString weekly = QStringLiteral("Replace the saved schedule \u201cWeekly\u201d?");
+    QTest::addRow("after a Load, No") << false << QString() << weekly << false;
+    QTest::addRow("after a Load, Yes") << false << QString() << weekly << true;
+    QTest::addRow("after New, Yes") << true << QString() << weekly << true;
+    // The question names the stored schedule in its own case.
+    QTest::addRow("after New, under another title, No")
+        << true << QStringLiteral("DAY")
+        << QStringLiteral("Replace the saved schedule \u201cDay\u201d?") << false;
+}
+
+void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst() {
+    QFETCH(bool, afterNew);
+    QFETCH(QString, title);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    if (afterNew) {
+        chooseMenuEntry("newScheduleAction");
+        click(dialog("confirmDialog"), "yesButton");
+        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        _page->schedule().append(std::make_shared<Timer>("Retro", 30, 0, _clock));
+    } else {
+        loadTitle(1);
+    }
+    const QByteArray before = fileBytes();
+
+    saveAs(title);
+    QDialog* confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(), question);
+    click(confirm, yes ? "yesButton" : "noButton");
+    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+    if (!yes) {
+        settle([] { return false; });
+        QCOMPARE(fileBytes(), before);
+        QCOMPARE(_page->schedule().title(), std::string("Weekly"));
+        return;
+    }
+    const std::string saved = title.isNull() ? "Weekly" : title.toStdString();
+    QCOMPARE(_page->schedule().title(), saved);
+    const std::string stored = title.isNull() ? "Weekly" : "Day";
+    const std::string first = afterNew ? "Retro" : "Stand-up";
+    QVERIFY(settle([&] {
+        ScheduleRepo reader([path = _dir->path()] { return Result<QString>(path); }, _clock);
+        std::shared_ptr<Schedule> found;
+        reader.scheduleSavedAs(stored).then(_page,
+                                            [&found](const Result<std::shared_ptr<Schedule>>& r) {
+                                                if (r.ok()) {
+                                                    found = r.value();
+                                                }
+                                            });
+        settle([&] { return found != nullptr; });
+        return found && found->title() == stored && found->timers().size() == 1 &&
+               found->timers().front()->name() == first;
+    }));
+    // The entry keeps its place and its own title: nothing is added.
+    QCOMPARE(fileBytes().count("\"title\""), 2);
+}
+
+// Saving the schedule over the one it was opened, loaded or saved as, edited or not, and saving
+// a plan over a stored schedule that holds the same plan, ask nothing.
+void HomePageTest::aSaveOverTheSameScheduleDoesNotAsk_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addRow("opened at start, then edited") << "opened";
+    QTest::addRow("loaded, edited, saved in another case") << "loaded";
+    QTest::addRow("saved under a new title, edited, saved again") << "saved";
+    QTest::addRow("after New, the same plan as the stored one") << "same plan";
+}
+
+void HomePageTest::aSaveOverTheSameScheduleDoesNotAsk() {
+    QFETCH(QString, how);
+
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QString title;
+    if (how == QLatin1String("loaded")) {
+        loadTitle(1);
+        title = QStringLiteral("dAY");
+    } else if (how == QLatin1String("saved")) {
+        chooseMenuEntry("newScheduleAction");
+        click(dialog("confirmDialog"), "yesButton");
+        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        _page->schedule().append(std::make_shared<Timer>("Retro", 30, 0, _clock));
+        saveAs(QStringLiteral("Retro"));
+        QVERIFY(settle([&] { return fileBytes().contains("\"Retro\""); }));
+        QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
+        title = QStringLiteral("Retro");
+    } else if (how == QLatin1String("same plan")) {
+        chooseMenuEntry("newScheduleAction");
+        click(dialog("confirmDialog"), "yesButton");
+        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        _page->schedule().append(std::make_shared<Timer>("Stand-up", 15, 0, _clock));
+        title = QStringLiteral("Day");
+    }
+    if (how != QLatin1String("same plan")) {
+        _page->schedule().append(std::make_shared<Timer>("Wrap-up", 2, 0, _clock));
+    }
+
+    const QByteArray before = fileBytes();
+    saveAs(title);
+    QVERIFY(settle([&] { return fileBytes() != before || how == QLatin1String("same plan"); }));
+    settle([] { return false; });
+    QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
+    if (how != QLatin1String("same plan")) {
+        QVERIFY(fileBytes().contains("\"Wrap-up\""));
+    }
 }
 
 // A file where the folder should be: the save cannot be made, and the user is told why.
@@ -794,9 +1069,14 @@ void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
     QVERIFY(!widget("normalLayout")->isVisible());
     auto* compactView = widget("compactLayout")->findChild<TimerView*>();
     QVERIFY(compactView != nullptr && compactView->isVisible());
-    // The keys still work in the compact layout.
+    // The keys still work in the compact layout: Space starts and pauses, Enter advances.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(_page->schedule().running());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(_page->schedule().currentIndex(), 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!_page->schedule().running());
+    QCOMPARE(_page->schedule().currentIndex(), 1);
 
     click(compactView, "compactButton");
     QVERIFY(!_page->isCompact());
@@ -946,8 +1226,9 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder_data() {
     QTest::addRow("Summary tab") << 2 << false << "tabBar"
                                  << QStringList{"resetButton", "menuButton", "tabBar",
                                                 "summaryList"};
+    // The keyboard starts on the view, where Space and Enter drive the schedule.
     QTest::addRow("compact layout")
-        << 1 << true << "advanceButton"
+        << 1 << true << "timerView"
         << QStringList{"compactButton", "startStopButton", "advanceButton"};
 }
 

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void removeNamesTheRowOfDuplicates();
     void removingTheCurrentLastRowLeavesNoCurrentSegment();
     void rebuildShowsChangesMadeElsewhere();
+    void anEmptyListSaysHowToAddASegment();
     void longNamesStayInsideTheRow_data();
     void longNamesStayInsideTheRow();
     void rowsAreListItemsNamedAfterTheirSegments();
@@ -388,6 +389,50 @@ void ScheduleViewTest::rebuildShowsChangesMadeElsewhere() {
     f.schedule.clear();
     f.view->rebuild();
     QCOMPARE(f.view->rowCount(), 0);
+}
+
+namespace {
+
+// The number of pixels of the viewport's band from `top` to `bottom` that are not its background.
+int inkBetween(const ScheduleView& view, int top, int bottom) {
+    const QImage image = view.viewport()->grab().toImage();
+    const QColor background = view.palette().color(QPalette::Base);
+    int ink = 0;
+    for (int y = top; y < bottom && y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ink += image.pixelColor(x, y) != background ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+// An empty list shows, in its place, that there are no segments and how to add one; a screen
+// reader hears the same. The first segment takes its place.
+void ScheduleViewTest::anEmptyListSaysHowToAddASegment() {
+    Fixture f(std::initializer_list<const char*>{});
+    QCOMPARE(ScheduleView::emptyHeadline(), QStringLiteral("No segments yet"));
+    QVERIFY(ScheduleView::emptyHint().contains(QStringLiteral("+")));
+    QVERIFY(ScheduleView::emptyHint().contains(
+        QKeySequence(Qt::ControlModifier | Qt::Key_A).toString(QKeySequence::NativeText)));
+    const auto described = [&f] {
+        return f.view->accessibleDescription() ==
+               ScheduleView::emptyHeadline() + QStringLiteral(". ") + ScheduleView::emptyHint();
+    };
+    QVERIFY(described());
+    const int middle = f.view->viewport()->height() / 3;
+    QVERIFY(inkBetween(*f.view, middle - 80, middle + 80) > 0);
+
+    f.schedule.append(std::make_shared<Timer>("A", 1, 0));
+    f.view->rebuild();
+    QVERIFY(!described());
+    QCOMPARE(inkBetween(*f.view, middle - 80, middle + 80), 0);
+
+    f.schedule.clear();
+    f.view->rebuild();
+    QVERIFY(described());
+    QVERIFY(inkBetween(*f.view, middle - 80, middle + 80) > 0);
 }
 
 void ScheduleViewTest::longNamesStayInsideTheRow_data() {

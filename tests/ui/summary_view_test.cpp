@@ -11,6 +11,7 @@
 
 #include "schedule.h"
 #include "theme.h"
+#include "ui/schedule_view.h"
 
 using namespace std::chrono_literals;
 
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void rowsAreReadWhenTheyAreFirstShown();
     void rowsDoNotReactToClicks();
     void listScrollsFromTheKeyboard();
+    void rowsStandAsTheScheduleListsDo();
 };
 
 namespace {
@@ -83,8 +85,9 @@ void SummaryViewTest::rowShowsNameAndElapsedTime_data() {
     QTest::addRow("never run") << "Intro" << Duration{0} << "00:00";
     QTest::addRow("65.9 s") << "Intro" << Duration{65'900ms} << "01:05";
     QTest::addRow("59:59.999") << "Intro" << Duration{59min + 59'999ms} << "59:59";
-    QTest::addRow("61:05") << "Intro" << Duration{61min + 5s} << "01:05";
-    QTest::addRow("one hour") << "Intro" << Duration{1h} << "00:00";
+    QTest::addRow("one hour keeps its minutes") << "Intro" << Duration{1h} << "60:00";
+    QTest::addRow("70 minutes") << "Intro" << Duration{70min} << "70:00";
+    QTest::addRow("three digits of minutes") << "Intro" << Duration{999min + 59s} << "999:59";
     QTest::addRow("overrun shows the time run, not the plan")
         << "Intro" << Duration{7min} << "07:00";
     QTest::addRow("empty name") << "" << Duration{3s} << "00:03";
@@ -213,6 +216,54 @@ void SummaryViewTest::listScrollsFromTheKeyboard() {
     QCOMPARE(list->currentIndex().row(), 0);
     QTest::keyClick(list, Qt::Key_Down);
     QCOMPARE(list->currentIndex().row(), 1);
+}
+
+namespace {
+
+// The first and the last line of `image`'s left half that hold ink: where a row's text begins
+// and ends, whatever the text.
+std::pair<int, int> inkedLines(const QImage& image, const QColor& background) {
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width() / 2; ++x) {
+            if (image.pixelColor(x, y) != background) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+} // namespace
+
+// The two lists' rows are one kind of row: the same height, and the name and the time on the
+// same lines, so that the tabs do not jump between each other.
+void SummaryViewTest::rowsStandAsTheScheduleListsDo() {
+    Fixture f;
+    // The second row: the pointer may rest over the first.
+    f.add("Welcome", 5, 0);
+    f.add("Intro", 5, 0);
+    ScheduleView schedule(f.schedule, f.clock);
+    schedule.resize(400, 600);
+    schedule.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&schedule));
+    // The keyboard elsewhere, so that no row of either list shows it.
+    f.show();
+    f.view->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.view.get()));
+    f.view->setFocus();
+
+    const QRect summaryRow = f.list()->visualRect(f.model()->index(1, 0));
+    const QRect scheduleRow = schedule.visualRect(schedule.model()->index(1, 0));
+    QCOMPARE(summaryRow.height(), scheduleRow.height());
+    // "5:00" and "00:00" under "Intro": the same digits and the same name, on the same lines.
+    const QColor background = f.list()->palette().color(QPalette::Base);
+    const QImage summaryInk = f.list()->viewport()->grab(summaryRow).toImage();
+    const QImage scheduleInk = schedule.viewport()->grab(scheduleRow).toImage();
+    QCOMPARE(inkedLines(summaryInk, background), inkedLines(scheduleInk, background));
 }
 
 QTEST_MAIN(SummaryViewTest)

@@ -3,14 +3,17 @@
 #include <memory>
 #include <vector>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "theme.h"
 #include "ui/bottom_sheet.h"
 
 using namespace std::chrono_literals;
@@ -23,8 +26,8 @@ const QString invalid = QStringLiteral("Invalid value");
 // A page in a window with the home page's three shortcuts, and the editor opened over it.
 class Fixture {
 public:
-    explicit Fixture(const TimerPtr& timer = nullptr) {
-        page.resize(400, 720);
+    explicit Fixture(const TimerPtr& timer = nullptr, QSize size = {400, 720}) {
+        page.resize(size);
         for (const auto& keys : {QKeySequence(Qt::CTRL | Qt::Key_A), QKeySequence(Qt::Key_Return),
                                  QKeySequence(Qt::Key_Space)}) {
             auto* shortcut = new QShortcut(keys, &page);
@@ -70,6 +73,7 @@ class TimerEditTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void opensEmptyForANewSegment();
     void validatesOnPress_data();
     void validatesOnPress();
@@ -78,9 +82,16 @@ private Q_SLOTS:
     void editStartsFromTheSegment();
     void submitsOnceWithAFreshStopwatch();
     void enterMovesOnAndNeverSubmits();
+    void enterOnTheFocusedButtonPresses();
+    void theFocusedControlStaysInViewInACompactWindow();
     void keysInTheEditorDoNotReachThePage();
     void dismissingCallsNothing();
 };
+
+void TimerEditTest::initTestCase() {
+    // The controls at the sizes the application's style gives them.
+    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+}
 
 void TimerEditTest::opensEmptyForANewSegment() {
     Fixture f;
@@ -187,6 +198,11 @@ void TimerEditTest::validatesOnPress() {
             return f.field(key)->mapTo(f.edit, QPoint()).y();
         };
         QCOMPARE(top("minutes"), top("seconds"));
+        // The keyboard is in the first field to mend.
+        const char* first = !nameMessage.isEmpty()      ? "name"
+                            : !minutesMessage.isEmpty() ? "minutes"
+                                                        : "seconds";
+        QVERIFY(f.field(first)->hasFocus());
     }
 }
 
@@ -288,6 +304,57 @@ void TimerEditTest::enterMovesOnAndNeverSubmits() {
     QVERIFY(f.sheet->isOpen());
     QCOMPARE(f.message("name"), QString()); // not even validated
     QCOMPARE(f.shortcuts, 0);
+}
+
+// Enter in a field never presses the button, but Enter on the button does, as Space does.
+void TimerEditTest::enterOnTheFocusedButtonPresses() {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        Fixture f;
+        f.button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.button(), key,
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(f.message("name"), noName);
+        QVERIFY(f.field("name")->hasFocus());
+
+        f.fill(QStringLiteral("Intro"), QStringLiteral("5"), QStringLiteral("0"));
+        f.button()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.button(), key,
+                        key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QCOMPARE(f.submitted.size(), 1U);
+        QVERIFY(!f.sheet->isOpen());
+        QCOMPARE(f.shortcuts, 0);
+    }
+}
+
+namespace {
+
+// Whether all of `widget` is in sight in the sheet's scrolling area.
+bool inView(const BottomSheet& sheet, const QWidget* widget) {
+    const auto* area = sheet.findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
+    const QRect shown(widget->mapTo(area->viewport(), QPoint(0, 0)), widget->size());
+    return area->viewport()->rect().contains(shown);
+}
+
+} // namespace
+
+// In the compact window the editor is taller than the sheet and scrolls: the control with the
+// keyboard stays in sight as the focus moves and as messages appear under the fields.
+void TimerEditTest::theFocusedControlStaysInViewInACompactWindow() {
+    Fixture f(nullptr, QSize(400, 250));
+    f.sheet->finishAnimation();
+    f.button()->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return inView(*f.sheet, f.button()); }));
+    QTest::keyClick(f.button(), Qt::Key_Return);
+    QVERIFY(f.field("name")->hasFocus());
+    // The three messages make the editor taller than the sheet.
+    const auto* area = f.sheet->findChild<QScrollArea*>(QStringLiteral("bottomSheetScroll"));
+    QVERIFY(QTest::qWaitFor([&] { return area->widget()->height() > area->viewport()->height(); }));
+    QVERIFY(QTest::qWaitFor([&] { return inView(*f.sheet, f.field("name")); }));
+
+    f.button()->setFocus(Qt::TabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return inView(*f.sheet, f.button()); }));
+    f.field("name")->setFocus(Qt::BacktabFocusReason);
+    QVERIFY(QTest::qWaitFor([&] { return inView(*f.sheet, f.field("name")); }));
 }
 
 void TimerEditTest::keysInTheEditorDoNotReachThePage() {

@@ -33,7 +33,12 @@ private Q_SLOTS:
     void barColourNearTheEnd();
     void screenReaderReadsWhatIsShown();
     void overrunShowsNegativeTimeAndEmptyRedBar();
-    void sixtyOneMinutesLeftShowsOneMinute();
+    void anHourOrMoreShowsTheWholeMinutes_data();
+    void anHourOrMoreShowsTheWholeMinutes();
+    void longCountdownsFitAndKeepTheirWidth_data();
+    void longCountdownsFitAndKeepTheirWidth();
+    void theLongestPlanStaysInTheView();
+    void overtimeCountdownTakesTheErrorColour();
     void behindLine_data();
     void behindLine();
     void emptySchedule();
@@ -188,13 +193,145 @@ void TimerViewTest::overrunShowsNegativeTimeAndEmptyRedBar() {
     QCOMPARE(f.behind(), "01:15 behind");
 }
 
-void TimerViewTest::sixtyOneMinutesLeftShowsOneMinute() {
+void TimerViewTest::anHourOrMoreShowsTheWholeMinutes_data() {
+    QTest::addColumn<int>("minutes");
+    QTest::addColumn<Duration>("run");
+    QTest::addColumn<QString>("timeLeft");
+    QTest::addColumn<QString>("behind");
+
+    QTest::addRow("61 minutes left") << 61 << Duration{0} << "61:00"
+                                     << "";
+    QTest::addRow("a 99:59 segment") << 100 << Duration{1s} << "99:59"
+                                     << "";
+    QTest::addRow("a 75-minute segment") << 75 << Duration{0} << "75:00"
+                                         << "";
+    QTest::addRow("75 minutes over") << 5 << Duration{80min} << "-75:00"
+                                     << "75:00 behind";
+    QTest::addRow("an hour and five minutes behind") << 10 << Duration{75min} << "-65:00"
+                                                     << "65:00 behind";
+    QTest::addRow("a 999:59 segment") << 1000 << Duration{1s} << "999:59"
+                                      << "";
+}
+
+void TimerViewTest::anHourOrMoreShowsTheWholeMinutes() {
+    QFETCH(int, minutes);
+    QFETCH(Duration, run);
+    QFETCH(QString, timeLeft);
+    QFETCH(QString, behind);
+
     Fixture f;
-    f.add("Workshop", 61, 0);
+    f.add("Workshop", minutes, 0);
     f.show();
+    f.schedule.start();
+    f.clock.advance(run);
     f.view->refresh();
-    QCOMPARE(f.timeLeft(), "01:00");
-    QCOMPARE(f.bar()->value(), f.bar()->maximum());
+    QCOMPARE(f.timeLeft(), timeLeft);
+    QCOMPARE(f.behind(), behind);
+}
+
+namespace {
+
+// Whether `name`'s whole text is drawn inside its label, in the label's own font, and the label
+// inside the view.
+bool showsWhole(const TimerView& view, const char* name) {
+    const auto* label = view.findChild<QLabel*>(name);
+    return label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()) &&
+           view.rect().contains(label->geometry());
+}
+
+} // namespace
+
+// Three or four digits of minutes are never cut, and the countdown keeps its width from tick to
+// tick, in the normal and the compact window: the width follows the plan's digits, not the text.
+void TimerViewTest::longCountdownsFitAndKeepTheirWidth_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("normal window") << QSize(400, 600);
+    QTest::addRow("compact window") << QSize(400, 250);
+}
+
+void TimerViewTest::longCountdownsFitAndKeepTheirWidth() {
+    QFETCH(QSize, size);
+
+    Fixture f;
+    f.add("Conference day", 999, 59);
+    f.add("Marathon", 9999, 0);
+    f.show();
+    f.view->resize(size);
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.schedule.start();
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.timeLeft(), "999:59");
+    QVERIFY(showsWhole(*f.view, "timeLeft"));
+    auto* label = f.view->findChild<QLabel*>("timeLeft");
+    const QRect before = label->geometry();
+    // Down to two digits of minutes, the plan's three keep the width.
+    for (const Duration step : {Duration{1s}, Duration{900min}, Duration{90min}}) {
+        f.clock.advance(step);
+        f.view->refresh();
+        QCoreApplication::processEvents();
+        QCOMPARE(label->geometry(), before);
+        QVERIFY(showsWhole(*f.view, "timeLeft"));
+    }
+    QCOMPARE(f.timeLeft(), "09:58");
+
+    // An overrun of four digits of minutes, and then a segment of four.
+    f.clock.advance(2000min);
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.timeLeft(), "-1990:02");
+    QCOMPARE(f.behind(), "1990:02 behind");
+    QVERIFY(showsWhole(*f.view, "timeLeft"));
+    QVERIFY(showsWhole(*f.view, "behindText"));
+    f.schedule.advance();
+    f.view->refresh();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.timeLeft(), "9999:00");
+    QVERIFY(showsWhole(*f.view, "timeLeft"));
+}
+
+// A plan too long for any window: the label stays inside the view and the text is drawn in
+// smaller type, whole.
+void TimerViewTest::theLongestPlanStaysInTheView() {
+    Fixture f;
+    f.add("Forever", std::numeric_limits<std::int64_t>::max(), 0);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "153722867280:54");
+    auto* label = f.view->findChild<QLabel*>("timeLeft");
+    QVERIFY(f.view->rect().contains(label->geometry()));
+    QVERIFY(!label->grab().isNull());
+}
+
+// In overtime the countdown is drawn in the theme's error colour, from the moment its minus sign
+// shows until a segment with time left is current again.
+void TimerViewTest::overtimeCountdownTakesTheErrorColour() {
+    Fixture f;
+    f.add("Talk", 5, 0);
+    f.add("Questions", 5, 0);
+    f.show();
+    auto* label = f.view->findChild<QLabel*>("timeLeft");
+    const QColor normal = label->palette().color(QPalette::WindowText);
+    const QColor error = ColorScheme::light().error;
+    QVERIFY(normal != error);
+    f.schedule.start();
+    f.clock.advance(5min + 999ms);
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "00:00");
+    QCOMPARE(label->palette().color(QPalette::WindowText), normal);
+
+    f.clock.advance(1ms);
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "-00:01");
+    QCOMPARE(label->palette().color(QPalette::WindowText), error);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(f.bar());
+    QCOMPARE(bar->text(QAccessible::Description), "Overtime");
+
+    f.schedule.advance();
+    f.view->refresh();
+    QCOMPARE(f.timeLeft(), "05:00");
+    QCOMPARE(label->palette().color(QPalette::WindowText), normal);
 }
 
 void TimerViewTest::behindLine_data() {
@@ -206,7 +343,7 @@ void TimerViewTest::behindLine_data() {
     QTest::addRow("ahead of plan") << Duration{1min} << "";
     QTest::addRow("less than a second behind") << Duration{5min + 999'999us} << "";
     QTest::addRow("a second behind") << Duration{5min + 1s} << "00:01 behind";
-    QTest::addRow("an hour behind drops the hour") << Duration{65min} << "00:00 behind";
+    QTest::addRow("an hour behind keeps the hour") << Duration{65min} << "60:00 behind";
 }
 
 void TimerViewTest::behindLine() {

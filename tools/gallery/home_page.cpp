@@ -4,7 +4,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,15 +48,16 @@ public:
 };
 
 // The whole home page over a sample schedules file of its own, a minute and a half into its
-// second segment and a little behind.
+// second segment and a little behind; without the file, as on the first start.
 class SampleHome final : public QWidget {
 public:
-    SampleHome() {
-        QFile file(_folder.filePath(ScheduleRepo::fileName));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(sampleFile);
+    explicit SampleHome(bool withFile = true) {
+        if (withFile) {
+            QFile file(_folder.filePath(ScheduleRepo::fileName));
+            if (file.open(QIODevice::WriteOnly)) {
+                file.write(sampleFile);
+            }
         }
-        file.close();
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         _page =
@@ -63,6 +66,9 @@ public:
         layout->addWidget(_page);
         for (int turn = 0; turn < 100 && _page->schedule().timers().empty(); ++turn) {
             QCoreApplication::processEvents();
+        }
+        if (!withFile) {
+            return;
         }
         Schedule& schedule = _page->schedule();
         schedule.start();
@@ -108,6 +114,10 @@ QWidget* homeSummaryPage() {
     return home;
 }
 
+QWidget* homeEmptyPage() {
+    return new SampleHome(false);
+}
+
 QWidget* homeCompactPage() {
     auto* home = new SampleHome;
     home->page().toggleSize();
@@ -151,6 +161,35 @@ QWidget* homeAboutPage() {
     return box;
 }
 
+// The Load dialog as the menu opens it, with the sample file's titles, taken out of its page and
+// drawn inside a window of its own, which takes the keyboard as a page does.
+QWidget* homeLoadPage() {
+    SampleHome home;
+    if (auto* load = home.findChild<QAction*>(QStringLiteral("loadScheduleAction"))) {
+        load->trigger();
+    }
+    QDialog* dialog = nullptr;
+    QListWidget* titles = nullptr;
+    for (int turn = 0; turn < 100 && (titles == nullptr || titles->count() == 0); ++turn) {
+        QCoreApplication::processEvents();
+        dialog = home.findChild<QDialog*>(QStringLiteral("loadScheduleDialog"));
+        titles = dialog != nullptr ? dialog->findChild<QListWidget*>(QStringLiteral("scheduleList"))
+                                   : nullptr;
+    }
+    if (dialog == nullptr) {
+        return new QWidget;
+    }
+    auto* window = new QWidget;
+    dialog->setWindowModality(Qt::NonModal);
+    dialog->setParent(window, Qt::Widget);
+    // A dialog window fills itself with its colour; drawn in a page it does so as a widget.
+    dialog->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dialog);
+    return window;
+}
+
 // The page with the keyboard on one of its controls, in the ring that shows where it is.
 GalleryPage focused(std::function<QWidget*()> create, const char* control,
                     QSize size = {400, 720}) {
@@ -163,6 +202,7 @@ const bool registered =
     registerGalleryPage(QStringLiteral("home_schedule"), {homeSchedulePage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_timer"), {homeTimerPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_summary"), {homeSummaryPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("home_empty"), {homeEmptyPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_compact"), {homeCompactPage, {400, 250}}) &&
     registerGalleryPage(QStringLiteral("home_editor"), {homeEditorPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("home_about"), {homeAboutPage, {400, 250}}) &&
@@ -173,6 +213,8 @@ const bool registered =
     registerGalleryPage(QStringLiteral("focus_timer"), focused(homeTimerPage, "advanceButton")) &&
     registerGalleryPage(QStringLiteral("focus_compact"),
                         focused(homeCompactPage, "startStopButton", {400, 250})) &&
-    registerGalleryPage(QStringLiteral("focus_editor"), focused(homeEditorPage, "nameField"));
+    registerGalleryPage(QStringLiteral("focus_editor"), focused(homeEditorPage, "nameField")) &&
+    registerGalleryPage(QStringLiteral("focus_load"),
+                        focused(homeLoadPage, "scheduleList", {320, 360}));
 
 } // namespace

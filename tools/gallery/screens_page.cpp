@@ -17,11 +17,17 @@ using std::chrono::minutes;
 using std::chrono::seconds;
 
 // A sample schedule on a clock of its own, in its second segment with eleven seconds left,
-// owned by the page that shows it.
+// owned by the page that shows it; `overrun` later, past that segment's plan. Without segments,
+// an empty schedule, as on the first start.
 class SampleSchedule final : public QWidget {
 public:
-    SampleSchedule()
+    explicit SampleSchedule(bool withSegments = true, Duration overrun = Duration{0})
         : _schedule(_clock) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (!withSegments) {
+            return;
+        }
         for (const auto& [name, m, s] : {std::tuple{"Welcome", 2, 0},
                                          {"Opening remarks", 5, 0},
                                          {"Roadmap", 15, 0},
@@ -32,9 +38,7 @@ public:
         _schedule.start();
         _clock.advance(minutes(2) + seconds(40));
         _schedule.advance();
-        _clock.advance(minutes(4) + seconds(49));
-        auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        _clock.advance(minutes(4) + seconds(49) + overrun);
     }
 
     Schedule& schedule() { return _schedule; }
@@ -59,11 +63,27 @@ QWidget* compactTimerViewPage() {
     return timerViewPage();
 }
 
+// A minute and a quarter past the plan of the segment.
+QWidget* overtimeTimerViewPage() {
+    auto* page = new SampleSchedule(true, seconds(75));
+    auto* view = new TimerView(
+        page->schedule(), [] {}, page);
+    page->show(view);
+    view->refresh();
+    return page;
+}
+
 QWidget* scheduleViewPage() {
     auto* page = new SampleSchedule;
     // A name longer than a row, as a row elides it.
     page->schedule().append(std::make_shared<Timer>(
         "Quarterly results and questions from the floor", 20, 0, page->clock()));
+    page->show(new ScheduleView(page->schedule(), page->clock(), page));
+    return page;
+}
+
+QWidget* emptyScheduleViewPage() {
+    auto* page = new SampleSchedule(false);
     page->show(new ScheduleView(page->schedule(), page->clock(), page));
     return page;
 }
@@ -77,7 +97,13 @@ QWidget* summaryViewPage() {
 const bool registered =
     registerGalleryPage(QStringLiteral("timer_view"), {timerViewPage, {400, 720}}) &&
     registerGalleryPage(QStringLiteral("timer_view_compact"), {compactTimerViewPage, {400, 250}}) &&
+    registerGalleryPage(QStringLiteral("timer_view_overtime"),
+                        {overtimeTimerViewPage, {400, 720}}) &&
+    registerGalleryPage(QStringLiteral("timer_view_overtime_compact"),
+                        {overtimeTimerViewPage, {400, 250}}) &&
     registerGalleryPage(QStringLiteral("schedule_view"), {scheduleViewPage, {400, 600}}) &&
+    registerGalleryPage(QStringLiteral("schedule_view_empty"),
+                        {emptyScheduleViewPage, {400, 600}}) &&
     registerGalleryPage(QStringLiteral("summary_view"), {summaryViewPage, {400, 600}});
 
 } // namespace
