@@ -24,6 +24,14 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 # Wide-character Win32 throughout, and no min/max macros in the way of the standard library.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 
+# The same commit builds to the same bytes in any folder at any time: the folders of the build
+# machine stay out of the binaries (the file names that assertions keep, Qt's inline code among
+# them, are written relative), and the linker writes no time into the PE headers.
+add_compile_options(-ffile-prefix-map=${vantrel_qt_dir}/=qt/
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
+                    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+add_link_options(-Wl,--no-insert-timestamp)
+
 # nlohmann/json: the installed package where CMake can find it (a native Windows build), otherwise
 # the build machine's copy of the header-only library, exposed without the rest of its folder.
 find_package(nlohmann_json 3.11 QUIET)

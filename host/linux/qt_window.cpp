@@ -1,17 +1,13 @@
 #include "qt_window.h"
 
-#include <functional>
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include "title_bar_theme.h"
+#include "window_icon.h"
 
 // The top-level widget. It hands its events to its owner and tells it when it goes.
 class QtWindow::Frame final : public QWidget {
@@ -39,40 +35,6 @@ private:
     QtWindow* _owner;
 };
 
-namespace {
-
-// Runs a function once, just after the window's first expose has been painted and shown: the
-// expose is painted while it is delivered, and the function waits for the next turn of the loop.
-class AfterFirstExpose final : public QObject {
-public:
-    static void Run(QWindow* window, std::function<void()> then) {
-        if (window != nullptr) {
-            new AfterFirstExpose(window, std::move(then));
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(_then));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    AfterFirstExpose(QWindow* window, std::function<void()> then)
-        : QObject(window)
-        , _then(std::move(then)) {
-        window->installEventFilter(this);
-    }
-
-    std::function<void()> _then;
-};
-
-} // namespace
-
 QtWindow::QtWindow() = default;
 
 QtWindow::~QtWindow() {
@@ -84,6 +46,9 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
+    // What the window manager and a task switcher show for it (_NET_WM_ICON on X11), there from
+    // the first map on.
+    _window->setWindowIcon(WindowIcon());
     // The position is the frame's, and the size is made the outer one once the frame is known;
     // without a window manager the frame is the window itself.
     _window->move(origin.x, origin.y);
@@ -113,16 +78,6 @@ bool QtWindow::Show() {
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
     _window->activateWindow();
-    if (!wasVisible) {
-        // What a task switcher shows for the window (_NET_WM_ICON on X11), given once the first
-        // frame is on the screen: reading an image loads Qt's image format plug-ins, four
-        // libraries and a good part of the start-up's work, which would hold the first frame back.
-        AfterFirstExpose::Run(_window->windowHandle(), [window = QPointer<QWidget>(_window)] {
-            if (window) {
-                window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
-            }
-        });
-    }
     return wasVisible;
 }
 
