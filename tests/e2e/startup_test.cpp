@@ -56,8 +56,8 @@ TEST(Startup, TheWindowOpensAtItsPlaceWithTheApplicationInItsFirstFrameAndCloses
         ASSERT_EQ(icon[at + 1], icon[at]) << "square";
         ASSERT_LE(at + 2 + std::size_t(side) * std::size_t(side), icon.size());
         const QImage installed =
-            QImage(
-                QStringLiteral(E2E_PREFIX "/share/icons/hicolor/%1x%1/apps/vantrel.png").arg(side))
+            QImage(QString::fromStdString(installedPrefix()) +
+                   QStringLiteral("/share/icons/hicolor/%1x%1/apps/vantrel.png").arg(side))
                 .convertToFormat(QImage::Format_ARGB32_Premultiplied)
                 .convertToFormat(QImage::Format_ARGB32);
         ASSERT_FALSE(installed.isNull()) << "no theme icon of " << side << " pixels";
