@@ -151,9 +151,20 @@ echo "=== scripts/run.sh"
 run_start=$(seconds)
 in_root DISPLAY="$display" bash -c 'cd /work/vantrel && scripts/run.sh' >"$work/fresh-run.log" 2>&1 &
 run_pid=$!
+# The program's visible top-level window "Vantrel" (the search ignores case; the title must not).
+find_window() {
+    local candidate
+    for candidate in $(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null); do
+        if [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = Vantrel ] &&
+            xdotool getwindowpid "$candidate" >/dev/null 2>&1; then
+            echo "$candidate"
+            return
+        fi
+    done
+}
 window=""
 while kill -0 "$run_pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^Vantrel$' 2>/dev/null | head -n1 || true)
+    window=$(find_window)
     [ -n "$window" ] && break
     sleep 1
 done
@@ -161,7 +172,15 @@ run_code=0
 if [ -n "$window" ]; then
     shown=$(seconds)
     echo "The window: $(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')"
-    "$work/close" "$window"
+    # Asked to close, again every half second until it has gone (a minute at most): a request
+    # that arrives in the program's first moments can go unanswered.
+    program=$(xdotool getwindowpid "$window")
+    for _ in $(seq 1 120); do
+        window=$(find_window)
+        [ -n "$window" ] && "$work/close" "$window"
+        sleep 0.5
+        kill -0 "$program" 2>/dev/null || break
+    done
     wait "$run_pid" || run_code=$?
     echo "run.sh: the window shown after $((shown - run_start)) s, closed: exit code $run_code"
 else
