@@ -9,6 +9,12 @@ out=build/deb
 mkdir -p "$out"
 version=$(dpkg-parsechangelog -S Version)
 rm -f "$out"/*.deb "$out"/*.buildinfo "$out"/*.changes
+# debhelper gives the build a home of its own; the compiler cache stays the user's, so that a
+# second package build compiles only what changed.
+if command -v ccache >/dev/null; then
+    CCACHE_DIR=$(ccache -k cache_dir)
+    export CCACHE_DIR
+fi
 # Unsigned, binary only; the .buildinfo and .changes beside the package, not in the folder above
 # the tree.
 dpkg-buildpackage -b -us -uc -j"$(nproc)" \

@@ -14,7 +14,7 @@ packages=(
     xvfb xdotool
     libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine
     twm xfonts-base xfonts-75dpi
-    debhelper lintian appstream desktop-file-utils
+    build-essential debhelper lintian appstream desktop-file-utils
     mingw-w64 wine wine64 nsis zip
 )
 
