@@ -7,9 +7,10 @@
 #
 #   sudo scripts/fresh-machine-check.sh [ROOT]
 #
-# ROOT defaults to build/fresh-root. VANTREL_FRESH_CPUS (for example 0,1) runs the commands on
-# those processors only, to measure what a two-core machine takes; VANTREL_FRESH_WARM=1 runs the
-# test command a second time, as a warm run on the same machine; VANTREL_FRESH_KEEP=1 keeps the
+# ROOT defaults to a new folder in /var/tmp, outside the tree (whose build steps search it).
+# VANTREL_FRESH_CPUS (for example 0,1) runs the commands on those processors only, to measure
+# what a two-core machine takes; VANTREL_FRESH_WARM=1 runs the test command a second time, as a
+# warm run on the same machine; VANTREL_FRESH_KEEP=1 keeps the
 # root afterwards. The program that run.sh starts shows its window on a virtual screen of this
 # machine; the check waits for the window "Vantrel", reads its place and size, and asks it to
 # close as its close button does: run.sh must end with 0.
@@ -18,7 +19,7 @@ cd "$(dirname "$0")/.."
 tree=$PWD
 
 [ "$(id -u)" -eq 0 ] || { echo "Needs root (debootstrap, chroot, mounts)." >&2; exit 1; }
-root=$(realpath -m "${1:-build/fresh-root}")
+root=$(realpath -m "${1:-$(mktemp -d /var/tmp/vantrel-fresh-root.XXXXXX)}")
 commit=$(git rev-parse HEAD)
 shared=$(realpath ../shared)
 
