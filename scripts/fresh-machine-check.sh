@@ -10,10 +10,10 @@
 # ROOT defaults to a new folder in /var/tmp, outside the tree (whose build steps search it).
 # VANTREL_FRESH_CPUS (for example 0,1) runs the commands on those processors only, to measure
 # what a two-core machine takes; VANTREL_FRESH_WARM=1 runs the test command a second time, as a
-# warm run on the same machine; VANTREL_FRESH_KEEP=1 keeps the
-# root afterwards. The program that run.sh starts shows its window on a virtual screen of this
-# machine; the check waits for the window "Vantrel", reads its place and size, and asks it to
-# close as its close button does: run.sh must end with 0.
+# warm run on the same machine; VANTREL_FRESH_KEEP=1 keeps the root afterwards. The program that
+# run.sh starts shows its window on a virtual screen of this machine; the check waits for the
+# window "Vantrel", reads its place and size, and asks it to close as its close button does:
+# run.sh must end with 0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tree=$PWD
@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     e.data.data32[0] = atom(c, "WM_DELETE_WINDOW");
     e.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, e.window, XCB_EVENT_MASK_NO_EVENT, (const char*)&e);
-    xcb_flush(c);
+    /* A round trip, so that the server has sent the message on before the connection goes. */
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
     xcb_disconnect(c);
     return 0;
 }
@@ -173,8 +174,7 @@ run_code=0
 if [ -n "$window" ]; then
     shown=$(seconds)
     echo "The window: $(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')"
-    # Asked to close, again every half second until it has gone (a minute at most): a request
-    # that arrives in the program's first moments can go unanswered.
+    # Asked to close, and asked again every half second until it has gone (a minute at most).
     program=$(xdotool getwindowpid "$window")
     for _ in $(seq 1 120); do
         window=$(find_window)
