@@ -719,8 +719,15 @@ void MyHomePage::_showAbout() {
                      .arg(MyApp::title,
                           QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
                           QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
+    // The libraries' licences ask for their notices to be named beside the program's own; the
+    // lines are kept short so that the box stays within the window.
     box->setInformativeText(QStringLiteral("Copyright © 2025 " VANTREL_ORGANIZATION
-                                           ".\nAll rights reserved.\n\nBuild date: ") +
+                                           ".\nAll rights reserved.\n\n"
+                                           "Built with Qt 6 (LGPL 3.0) and, on\n"
+                                           "Windows, the MinGW-w64 runtime:\n"
+                                           "see THIRD-PARTY-NOTICES.txt with the\n"
+                                           "program (/usr/share/doc/vantrel).\n\n"
+                                           "Build date: ") +
                             QString::fromLatin1(buildDate));
     box->setStandardButtons(QMessageBox::Close);
     // Some styles give the standard buttons icons of their own; this one is text only.

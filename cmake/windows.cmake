@@ -24,6 +24,15 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets)
 # Wide-character Win32 throughout, and no min/max macros in the way of the standard library.
 add_compile_definitions(UNICODE _UNICODE NOMINMAX)
 
+# The same commit builds to the same bytes in any folder at any time: the folders of the build
+# machine stay out of the binaries (the file names that assertions keep, Qt's inline code among
+# them, are written relative), and the linker writes no time into the PE headers.
+add_compile_options(-ffile-prefix-map=${vantrel_qt_dir}/=qt/
+                    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=build/
+                    -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+# The release build is stripped by the linker, which writes no time: strip would write its own.
+add_link_options(-Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
+
 # nlohmann/json: the installed package where CMake can find it (a native Windows build), otherwise
 # the build machine's copy of the header-only library, exposed without the rest of its folder.
 find_package(nlohmann_json 3.11 QUIET)
@@ -60,3 +69,7 @@ target_link_libraries(bare_window PRIVATE Qt6::Widgets vantrel_warnings)
 set_target_properties(bare_window PROPERTIES
     AUTOMOC OFF
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+
+# What the package scripts read of the program from the build's cache (scripts/make-installer.sh).
+set(VANTREL_PACKAGE_ORGANIZATION "${VANTREL_ORGANIZATION}" CACHE INTERNAL "")
+set(VANTREL_PACKAGE_APP_ID "${VANTREL_APP_USER_MODEL_ID}" CACHE INTERNAL "")

@@ -3,16 +3,19 @@
 # Does nothing when they are all present; otherwise needs root (or sudo) for apt-get.
 set -euo pipefail
 
+# Each line is one part of the build or the tests; every package is used by a command of the
+# README's two (scripts/run.sh and scripts/test.sh) or by what they run.
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
     nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
     clang-format clang-tidy
-    fonts-material-design-icons-iconfont fonts-dejavu-core
-    xvfb xauth xdotool x11-utils imagemagick hyperfine time locales
+    fonts-dejavu-core
+    xvfb xdotool locales
     libxcb1-dev libfontconfig-dev dbus-daemon at-spi2-core fonts-wine
     twm xfonts-base xfonts-75dpi
-    mingw-w64 wine wine64
+    build-essential debhelper lintian appstream desktop-file-utils
+    mingw-w64 wine wine64 nsis zip
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, clang-tidy over its sources, the same tests under
-# AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer, the Windows host cross-built and run under Wine,
-# and the format check.
+# Builds and runs every test: the normal build, the Debian package (validated, unpacked and
+# started), clang-tidy over the sources, the same tests under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer, the Windows program cross-built, packed (zip and
+# installer, each built twice to the same bytes) and run under Wine, and the format check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,6 +21,9 @@ step "Build and test"
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs" || status=1
+
+step "Debian package: built, validated, unpacked and started"
+scripts/test-deb.sh || status=1
 
 step "clang-tidy"
 # The program's own sources in the default build's compile database, with the checks in

@@ -38,8 +38,10 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 export WINEPREFIX="$work/prefix"
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and asking for them would stall the first start.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and asking for them would stall the first start. No
+# menu builder either: a Start menu shortcut made in the prefix must not become a launcher in the
+# desktop's own menus.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 wine_reg() {
     timeout 300 "$wine_program" reg add "$@" /f >/dev/null

@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 runs=${1:-10}
 
-package=$(scripts/package-win64.sh)
+# The zip's folder (the first line the package script prints), and the bare window beside it.
+package=$(scripts/package-win64.sh | sed -n 1p)
+cmake --build --preset win64 --target bare_window >/dev/null
 installed="$(dirname "$package")/package/$(basename "${package%.zip}")"
 # The bare window runs from a copy of the package, beside the same Qt DLLs.
 . scripts/wine-session.sh

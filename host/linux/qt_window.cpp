@@ -1,18 +1,14 @@
 #include "qt_window.h"
 
-#include <functional>
 #include <utility>
 
 #include <QApplication>
 #include <QEvent>
-#include <QIcon>
-#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
 
 #include "title_bar_theme.h"
+#include "window_icon.h"
 #include "work_area.h"
 
 // The top-level widget. It hands its events to its owner and tells it when it goes.
@@ -43,36 +39,6 @@ private:
 
 namespace {
 
-// Runs a function once, just after the window's first expose has been painted and shown: the
-// expose is painted while it is delivered, and the function waits for the next turn of the loop.
-class AfterFirstExpose final : public QObject {
-public:
-    static void Run(QWindow* window, std::function<void()> then) {
-        if (window != nullptr) {
-            new AfterFirstExpose(window, std::move(then));
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(_then));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    AfterFirstExpose(QWindow* window, std::function<void()> then)
-        : QObject(window)
-        , _then(std::move(then)) {
-        window->installEventFilter(this);
-    }
-
-    std::function<void()> _then;
-};
-
 // `window` fitted into the available area of the screen that holds its origin, or of the primary
 // screen when none does.
 WindowRect FitIntoAvailableArea(const WindowRect& window) {
@@ -101,6 +67,9 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
 
     _window = new Frame(this);
     _window->setWindowTitle(title);
+    // What the window manager and a task switcher show for it (_NET_WM_ICON on X11), there from
+    // the first map on.
+    _window->setWindowIcon(WindowIcon());
     // Where it would stick out of the screen's available area (a window taller than a small
     // screen), the window is fitted into it, so that no part of it lies under a panel or off the
     // screen.
@@ -135,16 +104,6 @@ bool QtWindow::Show() {
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
     _window->activateWindow();
-    if (!wasVisible) {
-        // What a task switcher shows for the window (_NET_WM_ICON on X11), given once the first
-        // frame is on the screen: reading an image loads Qt's image format plug-ins, four
-        // libraries and a good part of the start-up's work, which would hold the first frame back.
-        AfterFirstExpose::Run(_window->windowHandle(), [window = QPointer<QWidget>(_window)] {
-            if (window) {
-                window->setWindowIcon(QIcon(QStringLiteral(":/host/vantrel.png")));
-            }
-        });
-    }
     return wasVisible;
 }
 

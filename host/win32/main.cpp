@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <shobjidl.h>
+
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -18,6 +20,9 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, wchar_t* /
     // The engine's platform services (dialogs, the shell) want a single-threaded apartment; a
     // failure here only takes those away.
     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // The identity the Start menu shortcut carries too, set before the first window: a pinned
+    // shortcut and the running window are then one button on the task bar.
+    ::SetCurrentProcessExplicitAppUserModelID(L"" VANTREL_APP_USER_MODEL_ID);
 
     EngineProject project = EngineProject::FromDataFolder(L"data");
     std::vector<std::string> arguments = CommandLineArguments();

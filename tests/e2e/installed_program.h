@@ -1,14 +1,21 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <QString>
 #include <QTemporaryDir>
 
-// The program as `cmake --install` laid it out for these tests.
+// Where the program is installed: the prefix that `cmake --install` laid out for these tests, or
+// the one VANTREL_E2E_PREFIX names (the Debian package unpacked into a scratch root, its /usr).
+inline std::string installedPrefix() {
+    const char* prefix = std::getenv("VANTREL_E2E_PREFIX");
+    return prefix != nullptr && *prefix != 0 ? std::string(prefix) : std::string(E2E_PREFIX);
+}
+
 inline QString installedProgram() {
-    return QStringLiteral(E2E_PREFIX "/bin/vantrel");
+    return QString::fromStdString(installedPrefix() + "/bin/vantrel");
 }
 
 // A copy of the installed program's own folder (the executable, its libraries and data/), in
@@ -16,7 +23,7 @@ inline QString installedProgram() {
 class InstalledCopy final {
 public:
     InstalledCopy() {
-        std::filesystem::copy(E2E_PREFIX "/lib/vantrel", _folder.path().toStdString(),
+        std::filesystem::copy(installedPrefix() + "/lib/vantrel", _folder.path().toStdString(),
                               std::filesystem::copy_options::recursive);
     }
     std::filesystem::path path(const std::string& relative) const {

@@ -5,6 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <QImage>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include "e2e_support.h"
@@ -46,16 +49,31 @@ TEST(Startup, TheWindowOpensAtItsPlaceWithTheApplicationInItsFirstFrameAndCloses
     EXPECT_EQ(mapsOf(x11, window), 1) << "shown once, when its first frame was there";
     EXPECT_EQ(x11.textProperty(window, "_GTK_THEME_VARIANT"), "light")
         << "light when no portal answers";
-    // The icon a task switcher shows (given just after the first frame): width, height, then
-    // that many pixels.
-    std::vector<std::uint32_t> icon;
-    ASSERT_TRUE(waitUntil([&] {
-        icon = x11.cardinalProperty(window, "_NET_WM_ICON");
-        return icon.size() >= 2;
-    })) << "the window has no icon";
-    EXPECT_EQ(icon[0], 256u);
-    EXPECT_EQ(icon[1], 256u);
-    EXPECT_GE(icon.size(), 2u + icon[0] * icon[1]);
+    // The icon a task switcher shows, there from the first map: for each size its width, its
+    // height, then that many pixels, each the installed theme icon of that size.
+    const std::vector<std::uint32_t> icon = x11.cardinalProperty(window, "_NET_WM_ICON");
+    std::vector<int> sides;
+    for (std::size_t at = 0; at + 2 <= icon.size();) {
+        const auto side = static_cast<int>(icon[at]);
+        ASSERT_EQ(icon[at + 1], icon[at]) << "square";
+        ASSERT_LE(at + 2 + std::size_t(side) * std::size_t(side), icon.size());
+        const QImage installed =
+            QImage(QString::fromStdString(installedPrefix()) +
+                   QStringLiteral("/share/icons/hicolor/%1x%1/apps/vantrel.png").arg(side))
+                .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                .convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(installed.isNull()) << "no theme icon of " << side << " pixels";
+        int differing = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                differing += icon[at + 2 + std::size_t(y * side + x)] != installed.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << side << " pixels";
+        sides.push_back(side);
+        at += 2 + std::size_t(side) * std::size_t(side);
+    }
+    EXPECT_EQ(sides, (std::vector<int>{16, 24, 32, 48, 64, 128}));
 
     x11.requestClose(window);
     EXPECT_EQ(program.waitForExit(), 0);

@@ -44,6 +44,37 @@ TEST(Gallery, EveryPageLooksAsItsCommittedScreenshot) {
     }
 }
 
+// The packages' icons (the hicolor sizes, the executable's and the About box's 256 x 256) are
+// committed pictures of the mark the gallery draws; they must be what it draws now.
+TEST(Gallery, TheApplicationIconAtEachSizeIsItsCommittedPicture) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString rendered = QDir(out.path()).filePath(QStringLiteral("%1.png").arg(side));
+        QProcess gallery;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        gallery.setProcessEnvironment(environment);
+        gallery.start(QStringLiteral(VANTREL_GALLERY),
+                      {QStringLiteral("--app-icon"), rendered, QStringLiteral("--icon-size"),
+                       QString::number(side)});
+        ASSERT_TRUE(gallery.waitForFinished(60'000));
+        ASSERT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
+
+        const QString committed =
+            side == 256 ? QStringLiteral(VANTREL_SOURCE_DIR "/assets/vantrel.png")
+                        : QStringLiteral(VANTREL_SOURCE_DIR
+                                         "/packaging/icons/hicolor/%1x%1/apps/vantrel.png")
+                              .arg(side);
+        const QImage now = QImage(rendered).convertToFormat(QImage::Format_ARGB32);
+        const QImage before = QImage(committed).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(before.isNull()) << committed.toStdString();
+        EXPECT_EQ(now, before) << side << " pixels: render it again with vantrel_gallery "
+                               << "--app-icon " << committed.toStdString() << " --icon-size "
+                               << side;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {

@@ -1104,6 +1104,9 @@ void HomePageTest::aboutShowsTheApplicationsIconAndATextOnlyCloseButton() {
     QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32),
              icon.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  .convertToFormat(QImage::Format_ARGB32));
+    // The legal text names the libraries' licence and where their notices are.
+    QVERIFY(about->informativeText().contains(QStringLiteral("LGPL")));
+    QVERIFY(about->informativeText().contains(QStringLiteral("THIRD-PARTY-NOTICES.txt")));
     QAbstractButton* close = about->button(QMessageBox::Close);
     QVERIFY(close != nullptr);
     QVERIFY(close->icon().isNull());

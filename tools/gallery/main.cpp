@@ -84,8 +84,13 @@ int main(int argc, char** argv) {
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("List the pages."));
     const QCommandLineOption iconOption(
         QStringLiteral("app-icon"),
-        QStringLiteral("Render the application icon (256 x 256) to <file> and stop."),
+        QStringLiteral(
+            "Render the application icon (256 x 256, or --icon-size) to <file> and stop."),
         QStringLiteral("file"));
+    const QCommandLineOption iconSizeOption(
+        QStringLiteral("icon-size"),
+        QStringLiteral("The side of the icon that --app-icon renders, in pixels."),
+        QStringLiteral("pixels"), QStringLiteral("256"));
     const QCommandLineOption layoutOption(
         QStringLiteral("layout"),
         QStringLiteral("Also write each page's widgets with their geometry to <page>-<theme>.txt, "
@@ -94,6 +99,7 @@ int main(int argc, char** argv) {
     parser.addOption(listOption);
     parser.addOption(layoutOption);
     parser.addOption(iconOption);
+    parser.addOption(iconSizeOption);
     parser.addPositionalArgument(QStringLiteral("pages"),
                                  QStringLiteral("Pages to render (all when none is named)."));
     parser.process(app);
@@ -114,7 +120,13 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(iconOption)) {
         const QString file = parser.value(iconOption);
-        if (!renderAppIcon(256).save(file)) {
+        bool isNumber = false;
+        const int side = parser.value(iconSizeOption).toInt(&isNumber);
+        if (!isNumber || side < 1 || side > 1024) {
+            err << "The icon's size must be 1 to 1024 pixels\n";
+            return 1;
+        }
+        if (!renderAppIcon(side).save(file)) {
             err << "Cannot write " << file << '\n';
             return 1;
         }

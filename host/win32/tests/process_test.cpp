@@ -248,6 +248,8 @@ HOST_TEST(ProcessExitsWithZeroAfterTheWindowIsClosed) {
     EXPECT_FALSE(run.Has("misuse"));
     EXPECT_EQ(run.Value("engine"), std::string("assets=data\\assets icu=data\\icudtl.dat "
                                                "app=data\\app.so entry= argc=0 argv=null"));
+    // The Start menu shortcut's identity, so that both are one button on the task bar.
+    EXPECT_EQ(run.Value("app-id"), std::string(VANTREL_APP_USER_MODEL_ID));
 
     // The engine goes down inside the destroy message, before the quit message exists.
     const auto begin = run.Find("destroy-begin");

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ struct State {
     VtEngineRef newest = nullptr;
     HHOOK beforeHook = nullptr;
     HHOOK afterHook = nullptr;
+    // What the executable gave SetCurrentProcessExplicitAppUserModelID, if it called it.
+    std::optional<std::string> appId;
 };
 
 State& state() {
@@ -320,6 +323,52 @@ void DeleteEngine(VtEngineRef engine) {
     delete engine;
 }
 
+// Wine accepts an application user model ID for the process and keeps none, so the test engine
+// stands in for the shell: loaded before the executable's entry runs, it puts a recorder into the
+// executable's import of the call.
+HRESULT WINAPI RecordAppUserModelId(PCWSTR id) {
+    state().appId = id != nullptr ? Narrow(id) : std::string("(null)");
+    return S_OK;
+}
+
+void RecordTheExecutablesAppUserModelId() {
+    auto* base = reinterpret_cast<BYTE*>(::GetModuleHandleW(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* headers = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports =
+        headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.VirtualAddress == 0) {
+        return;
+    }
+    for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+         library->Name != 0; ++library) {
+        if (_stricmp(reinterpret_cast<const char*>(base + library->Name), "shell32.dll") != 0) {
+            continue;
+        }
+        auto* name = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+        auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+        for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+            if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) {
+                continue;
+            }
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + name->u1.AddressOfData);
+            if (std::strcmp(reinterpret_cast<const char*>(byName->Name),
+                            "SetCurrentProcessExplicitAppUserModelID") != 0) {
+                continue;
+            }
+            DWORD protection = 0;
+            ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE,
+                             &protection);
+            slot->u1.Function = reinterpret_cast<ULONG_PTR>(&RecordAppUserModelId);
+            ::VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
+        }
+    }
+}
+
+// At load: the executable's imports are bound by then, and its entry has not run.
+const bool recordingAppUserModelId = (RecordTheExecutablesAppUserModelId(), true);
+
 } // namespace
 
 extern "C" {
@@ -339,6 +388,8 @@ VtEngineRef VtEngineCreate(const VtEngineProperties* properties) {
     for (int i = 0; i < properties->entryPointArgc; ++i) {
         Log("arg " + std::to_string(i) + " " + Hex(properties->entryPointArgv[i]));
     }
+    // The identity the host gave its process before it made the window.
+    Log("app-id " + s.appId.value_or("(none)"));
     if (s.config.failEngine) {
         Log("engine-failed");
         return nullptr;
