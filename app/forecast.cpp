@@ -1,7 +1,6 @@
 #include "forecast.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 #include "saturating.h"
@@ -51,4 +50,20 @@ std::optional<Forecast> forecast(const Schedule& schedule, Duration timeLeftCurr
 WallTime finishAt(WallTime now, Duration left) {
     return WallTime{Duration{
         saturating::clamp(saturating::Wide{now.time_since_epoch().count()} + left.count())}};
+}
+
+std::int64_t aboutMinute(WallTime finish, std::optional<std::int64_t> shown) {
+    using saturating::Wide;
+    constexpr Wide minute = 60'000'000;
+    constexpr Wide halfMinute = minute / 2;
+    constexpr Wide slack = 1'000'000;
+    const Wide at = finish.time_since_epoch().count();
+    if (shown && at >= *shown * minute - halfMinute - slack &&
+        at < *shown * minute + halfMinute + slack) {
+        return *shown;
+    }
+    // Rounded to the nearest minute, halves up, before 1970 as after it.
+    const Wide shifted = at + halfMinute;
+    const Wide floor = shifted / minute - (shifted % minute < 0 ? 1 : 0);
+    return static_cast<std::int64_t>(floor);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "stopwatch.h"
@@ -53,3 +54,9 @@ std::optional<Forecast> forecast(const Schedule& schedule, Duration timeLeftCurr
 
 // `now` + `left`, held at the ends of the range where the sum would leave it.
 WallTime finishAt(WallTime now, Duration left);
+
+// The minute, counted from 1970, that "about" names for `finish`: the nearest one. The minute
+// `shown` before stays while `finish` lies within a second of its bounds, so that a finish that
+// stands in the middle between two minutes does not make the line flicker between them as the
+// readings of the two clocks jitter.
+std::int64_t aboutMinute(WallTime finish, std::optional<std::int64_t> shown = std::nullopt);

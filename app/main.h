@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "forecast.h"
 #include "result.h"
 #include "schedule.h"
 #include "stopwatch.h"
@@ -42,6 +43,8 @@ struct AppServices {
     // The version record, read once before the first screen.
     vantrel::VersionInfo packageInfo;
     const Clock& clock = steadyClock();
+    // The time of day, for the forecast finish.
+    const WallClock& wallClock = systemWallClock();
 };
 
 // The build date the About box shows.
@@ -49,14 +52,15 @@ extern const char* const buildDate;
 
 // The application's only page. It owns the one live schedule of the whole run, opens the stored
 // default schedule at start and shows the live schedule in three tabs, "Schedule", "Timer" and
-// "Summary", under an app bar with the reset button and the menu (New, Load, Save, About). The
-// three keys work anywhere on the page. Compact mode shows only the timer view, in a small window
-// held above all others.
+// "Summary", under an app bar with the reset button and the menu (New, Load, Save, the clipboard's
+// commands, About). The three keys work anywhere on the page. Compact mode shows only the timer
+// view, in a small window held above all others.
 class MyHomePage final : public QWidget {
     Q_OBJECT
 public:
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
-               const Clock& clock, QWidget* parent);
+               const Clock& clock, QWidget* parent,
+               const WallClock& wallClock = systemWallClock());
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 
@@ -111,6 +115,12 @@ private:
     void _newSchedule();
     void _loadSchedule();
     void _saveSchedule();
+    // The clipboard's commands. Their keys follow the tab (_setCommandKeys): on the Schedule tab
+    // paste and copy are the schedule's, on the Summary tab copy is the summary's.
+    void _pasteSegments();
+    void _copySchedule();
+    void _copySummary();
+    void _setCommandKeys();
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -119,6 +129,7 @@ private:
     WindowService& _windowService;
     vantrel::VersionInfo _packageInfo;
     const Clock& _clock;
+    const WallClock& _wallClock;
 
     std::shared_ptr<Schedule> _schedule;
     // The empty schedule shown until the default one arrives. A view made over it before then
@@ -142,6 +153,9 @@ private:
     QLabel* _title = nullptr;
     QPushButton* _menuButton = nullptr;
     QList<QAction*> _menuCommands;
+    QAction* _pasteSegmentsAction = nullptr;
+    QAction* _copyScheduleAction = nullptr;
+    QAction* _copySummaryAction = nullptr;
     QTabBar* _tabBar = nullptr;
     QStackedWidget* _body = nullptr;
     CircularProgress* _spinner = nullptr;

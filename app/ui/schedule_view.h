@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QListView>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include "schedule.h"
 #include "stopwatch.h"
 #include "ui/segment_list_model.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class TimerInfo;
@@ -73,6 +76,8 @@ public:
 
     // Shows the schedule as it is now.
     void rebuild();
+    // Commands of the page that every row's menu holds too, after the row's own entries.
+    void addMenuCommands(const QList<QAction*>& commands);
 
     ScheduleModel& scheduleModel() const { return *_model; }
     int rowCount() const { return _model->rowCount(); }
@@ -120,6 +125,7 @@ private:
     void _scrollWhileDragging();
 
     const Clock* _clock;
+    QList<QPointer<QAction>> _menuCommands;
     ScheduleModel* _model;
     // Carry the rows' two text styles for the delegate.
     QLabel* _headlineStyle;

@@ -150,6 +150,28 @@ TEST(Forecast, TheFinishIsNowAndWhatIsLeftHeldAtTheLimits) {
               Duration{std::numeric_limits<std::int64_t>::min()});
 }
 
+TEST(Forecast, AboutIsTheNearestMinuteAndStaysNearTheMiddle) {
+    const WallTime nine{Duration{1'700'000'000'000'000} / 60'000'000 * 60'000'000};
+    const std::int64_t at = aboutMinute(nine);
+    EXPECT_EQ(nine.time_since_epoch(), Duration{at * 60'000'000});
+    EXPECT_EQ(aboutMinute(nine + 29'999'999us), at);
+    EXPECT_EQ(aboutMinute(nine + 30s), at + 1);
+    EXPECT_EQ(aboutMinute(nine - 30s), at);
+    EXPECT_EQ(aboutMinute(nine - 30'000'001us), at - 1);
+    // A minute shown stays while the finish is within a second of its bounds.
+    EXPECT_EQ(aboutMinute(nine + 30'999'999us, at), at);
+    EXPECT_EQ(aboutMinute(nine + 31s, at), at + 1);
+    EXPECT_EQ(aboutMinute(nine - 31s, at), at);
+    EXPECT_EQ(aboutMinute(nine - 31'000'001us, at), at - 1);
+    EXPECT_EQ(aboutMinute(nine + 5min, at), at + 5);
+    // Before 1970 and at the ends of the range.
+    EXPECT_EQ(aboutMinute(WallTime{-30s}), 0);
+    EXPECT_EQ(aboutMinute(WallTime{-30'000'001us}), -1);
+    EXPECT_EQ(aboutMinute(WallTime{Duration{longest}}), longest / 60'000'000 + 1);
+    EXPECT_EQ(aboutMinute(WallTime{Duration{std::numeric_limits<std::int64_t>::min()}}),
+              std::numeric_limits<std::int64_t>::min() / 60'000'000 - 1);
+}
+
 TEST(Forecast, AManualWallClockMovesWithItsClock) {
     ManualClock clock;
     clock.advance(3s);

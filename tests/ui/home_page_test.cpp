@@ -194,8 +194,9 @@ void HomePageTest::chooseMenuEntry(const char* name) {
         }
         return texts;
     }();
-    QCOMPARE(entries,
-             (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-", "About"}));
+    QCOMPARE(entries, (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-",
+                                   "Paste segments", "Copy schedule", "Copy summary", "-",
+                                   "About"}));
     auto* action = _page->findChild<QAction*>(QLatin1String(name));
     QVERIFY(action != nullptr);
     menu->hide();
@@ -613,8 +614,11 @@ void HomePageTest::everyCommandHasKeys() {
                 shown << action->shortcut();
             }
         }
+        // On the Schedule tab paste and copy are the schedule's.
         QCOMPARE(shown, (QList<QKeySequence>{QKeySequence::New, QKeySequence::Open,
-                                             QKeySequence::Save, QKeySequence()}));
+                                             QKeySequence::Save, QKeySequence::Paste,
+                                             QKeySequence::Copy, QKeySequence(),
+                                             QKeySequence()}));
         menu->close();
     } else {
         QDialog* opened = dialog(opens.toLatin1().constData());

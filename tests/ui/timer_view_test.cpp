@@ -59,6 +59,8 @@ namespace {
 
 struct Fixture {
     ManualClock clock;
+    // The time of day moves with the stopwatches.
+    ManualWallClock wallClock{clock, WallTime{std::chrono::hours{480'000}}};
     Schedule schedule{clock};
     int toggles = 0;
     std::unique_ptr<TimerView> view;
@@ -71,7 +73,7 @@ struct Fixture {
 
     TimerView& show() {
         view = std::make_unique<TimerView>(
-            schedule, [this] { ++toggles; }, nullptr);
+            schedule, [this] { ++toggles; }, nullptr, wallClock);
         view->resize(400, 600);
         view->show();
         return *view;
@@ -567,30 +569,46 @@ void TimerViewTest::fitsTheWindow() {
     f.add("A segment with a name far too long to fit on one line of the view", 5, 0);
     f.schedule.start();
     f.clock.advance(5min + 75s);
-    f.show();
-    f.view->resize(size);
-    f.view->refresh();
-    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    // In a page of the window, as the home page shows it: the view takes the page's size, first
+    // at the normal window's size, then at the size under test.
+    QWidget window;
+    window.resize(400, 600);
+    auto* view = new TimerView(f.schedule, {}, &window, f.wallClock);
+    view->setGeometry(window.rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(size);
+    view->setGeometry(window.rect());
+    view->refresh();
     QCoreApplication::processEvents();
+    QCOMPARE(view->size(), size);
 
-    QVERIFY(f.view->minimumSizeHint().height() <= size.height());
-    const QRect area = f.view->rect();
-    QWidget* lastAbove = nullptr;
-    for (const char* name : {"segmentName", "timeLeft", "progressBar", "behindText"}) {
-        auto* widget = f.view->findChild<QWidget*>(name);
-        QVERIFY2(area.contains(widget->geometry()), name);
-        // Nothing overlaps the line above it.
-        if (lastAbove != nullptr) {
-            QVERIFY2(widget->geometry().top() > lastAbove->geometry().bottom(), name);
+    QVERIFY(view->minimumSizeHint().height() <= size.height());
+    const QRect area = view->rect();
+    QRect lastAbove;
+    for (const char* name :
+         {"segmentName", "timeLeft", "progressBar", "behindText", "forecastText"}) {
+        auto* widget = view->findChild<QWidget*>(name);
+        // The forecast gives way where the window is too low for it.
+        if (!widget->isVisible()) {
+            QCOMPARE(name, "forecastText");
+            QVERIFY(size.height() < 250);
+            continue;
         }
-        lastAbove = widget;
+        const QRect box(widget->mapTo(view, QPoint(0, 0)), widget->size());
+        QVERIFY2(area.contains(box), name);
+        // Nothing overlaps the line above it.
+        if (lastAbove.isValid()) {
+            QVERIFY2(box.top() > lastAbove.bottom(), name);
+        }
+        lastAbove = box;
     }
-    QPushButton* compact = f.button("compactButton");
-    QPushButton* pause = f.button("startStopButton");
-    QPushButton* advance = f.button("advanceButton");
+    auto* compact = view->findChild<QPushButton*>("compactButton");
+    auto* pause = view->findChild<QPushButton*>("startStopButton");
+    auto* advance = view->findChild<QPushButton*>("advanceButton");
     for (QPushButton* button : {compact, pause, advance}) {
         QVERIFY(area.contains(button->geometry()));
-        QVERIFY(button->geometry().top() > lastAbove->geometry().bottom());
+        QVERIFY(button->geometry().top() > lastAbove.bottom());
     }
     // Equal shares, give or take the pixel that does not divide.
     QVERIFY(std::abs(pause->width() - advance->width()) <= 1);
@@ -598,7 +616,7 @@ void TimerViewTest::fitsTheWindow() {
     QVERIFY(pause->geometry().left() > compact->geometry().right());
     QVERIFY(advance->geometry().left() > pause->geometry().right());
     // The long name is cut short rather than widening the view.
-    QVERIFY(f.segmentName().endsWith(QChar(0x2026)));
+    QVERIFY(view->findChild<QLabel*>("segmentName")->text().endsWith(QChar(0x2026)));
 }
 
 namespace {
