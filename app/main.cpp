@@ -255,8 +255,8 @@ void MyHomePage::_addMenuCommands() {
                                    &MyHomePage::_pasteSegments);
     _copyScheduleAction = command("copyScheduleAction", QStringLiteral("Copy schedule"), {},
                                   &MyHomePage::_copySchedule);
-    _copySummaryAction = command("copySummaryAction", QStringLiteral("Copy summary"), {},
-                                 &MyHomePage::_copySummary);
+    _copySummaryAction =
+        command("copySummaryAction", QStringLiteral("Copy summary"), {}, &MyHomePage::_copySummary);
     _menuCommands = {
         command("newScheduleAction", QStringLiteral("New Schedule"), QKeySequence::New,
                 &MyHomePage::_newSchedule),
@@ -603,13 +603,13 @@ void MyHomePage::_pasteSegments() {
         return;
     }
     const std::size_t count = segments.size();
-    const std::string question = count == 1 ? std::string("Add 1 segment from the clipboard?")
-                                            : "Add " + std::to_string(count) +
-                                                  " segments from the clipboard?";
+    const std::string question =
+        count == 1 ? std::string("Add 1 segment from the clipboard?")
+                   : "Add " + std::to_string(count) + " segments from the clipboard?";
     // The confirmed action does the work; its completion is of use only to tests.
     ignoreResult(performIfConfirmed(this, question, [this, segments] {
-        const auto first = static_cast<int>(std::min<std::size_t>(_schedule->timers().size(),
-                                                                  INT_MAX));
+        const auto first =
+            static_cast<int>(std::min<std::size_t>(_schedule->timers().size(), INT_MAX));
         for (const PlannedSegment& plan : segments) {
             _schedule->append(
                 std::make_shared<Timer>(plan.name, plan.minutes, plan.seconds, _clock));
@@ -619,9 +619,8 @@ void MyHomePage::_pasteSegments() {
         if (_scheduleView) {
             _scheduleView->scrollTo(_scheduleView->scheduleModel().index(first));
         }
-        _announcer->announce(segments.size() == 1
-                                 ? tr("1 segment added")
-                                 : tr("%1 segments added").arg(segments.size()));
+        _announcer->announce(segments.size() == 1 ? tr("1 segment added")
+                                                  : tr("%1 segments added").arg(segments.size()));
     }));
 }
 

@@ -59,8 +59,7 @@ class MyHomePage final : public QWidget {
     Q_OBJECT
 public:
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
-               const Clock& clock, QWidget* parent,
-               const WallClock& wallClock = systemWallClock());
+               const Clock& clock, QWidget* parent, const WallClock& wallClock = systemWallClock());
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 

@@ -82,8 +82,8 @@ SummaryReport summaryReport(const Schedule& schedule) {
         planned += timer->toDuration().count();
         spent += timer->elapsed().count();
     }
-    report.total = line("Total", Duration{saturating::clamp(planned)},
-                        Duration{saturating::clamp(spent)});
+    report.total =
+        line("Total", Duration{saturating::clamp(planned)}, Duration{saturating::clamp(spent)});
     return report;
 }
 

@@ -19,8 +19,9 @@ class Schedule;
 
 // The running screen: the current segment's name, the time left in it, a bar that empties and
 // turns yellow and red as the segment runs out, how far the schedule is behind its plan, when it
-// will end by its plan ("Ends about 10:47"), and the buttons that start, pause and advance it. It does not watch the schedule: it samples it every
-// 500 ms while it is shown and never changes it; its buttons send intents to the actions in reach.
+// will end by its plan ("Ends about 10:47"), and the buttons that start, pause and advance it. It
+// does not watch the schedule: it samples it every 500 ms while it is shown and never changes it;
+// its buttons send intents to the actions in reach.
 class TimerView final : public QWidget {
     Q_OBJECT
 public:

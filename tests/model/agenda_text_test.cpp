@@ -64,10 +64,12 @@ const ReadCase reads[] = {
     {"TheLimitsOfSixtyFourBits",
      "A\t9223372036854775807:-9223372036854775808\nB\t-0x8000000000000000\t0x7fffffffffffffff",
      {{"A", highest, lowest}, {"B", lowest, highest}}},
-    {"ALeadingByteOrderMarkIsNotPartOfTheName", "\xEF\xBB\xBF"
-                                                "A 1",
+    {"ALeadingByteOrderMarkIsNotPartOfTheName",
+     "\xEF\xBB\xBF"
+     "A 1",
      {{"A", 1, 0}}},
-    {"NamesInAnyScript", "Açılış ıI iİ\t-1:-30\nÖffnung\u00A0der\u00A0Türen\u00A05",
+    {"NamesInAnyScript",
+     "Açılış ıI iİ\t-1:-30\nÖffnung\u00A0der\u00A0Türen\u00A05",
      {{"Açılış ıI iİ", -1, -30}, {"Öffnung\u00A0der\u00A0Türen", 5, 0}}},
     {"NoTextNoSegments", "", {}},
 };
@@ -112,7 +114,8 @@ const FailureCase failures[] = {
      "Line 1: the minutes are out of range"},
     {"SecondsBeyondSixtyFourBits", "Talk\t1\t-0x8000000000000001",
      "Line 1: the seconds are out of range"},
-    {"MoreCellsThanAPlan", "Talk\t1\t2\tnotes", "Line 1: more cells than a name, minutes and seconds"},
+    {"MoreCellsThanAPlan", "Talk\t1\t2\tnotes",
+     "Line 1: more cells than a name, minutes and seconds"},
     {"LinesInsideQuotesAreCounted", "\"Two\nlines\"\t2\nB\tx\n", "Line 3: no length found"},
     {"CarriageReturnAndLineFeedAreOneLineEnd", "A 1\r\n\r\nB\r\n", "Line 3: no length found"},
 };

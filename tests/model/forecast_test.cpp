@@ -114,17 +114,25 @@ const ForecastCase cases[] = {
          s.remove(2);
      },
      true, 0s},
-    {"APlanBelowNothingCountsAsNothing", {{5, 0}, {-3, 0}, {0, -90}, {2, 0}},
-     [](Schedule&, ManualClock&) {}, false, 7min},
+    {"APlanBelowNothingCountsAsNothing",
+     {{5, 0}, {-3, 0}, {0, -90}, {2, 0}},
+     [](Schedule&, ManualClock&) {},
+     false,
+     7min},
     {"SecondsAreNotNormalised", {{1, 75}, {0, 45}}, [](Schedule&, ManualClock&) {}, false, 3min},
-    {"TheLongestPlansHoldAtTheLimit", {{longest, 0}, {longest, longest}},
-     [](Schedule&, ManualClock&) {}, false, Duration{longest}},
-    {"TheLongestPlanAfterARunningSegment", {{1, 0}, {longest, 0}},
+    {"TheLongestPlansHoldAtTheLimit",
+     {{longest, 0}, {longest, longest}},
+     [](Schedule&, ManualClock&) {},
+     false,
+     Duration{longest}},
+    {"TheLongestPlanAfterARunningSegment",
+     {{1, 0}, {longest, 0}},
      [](Schedule& s, ManualClock& clock) {
          s.start();
          clock.advance(30s);
      },
-     true, Duration{longest}},
+     true,
+     Duration{longest}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Forecasts, testing::ValuesIn(cases),

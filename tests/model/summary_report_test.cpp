@@ -34,8 +34,8 @@ TEST_F(SummaryReportTest, PlannedAgainstSpentWithTheDifferenceAndTotals) {
     add("Q&A", 10, 30);
     add("Wrap-up", 3, 0);
     schedule.start();
-    spend(2min + 40s);       // 40 s over
-    spend(12min + 900ms);    // under by 2:59.1, shown as whole seconds
+    spend(2min + 40s);          // 40 s over
+    spend(12min + 900ms);       // under by 2:59.1, shown as whole seconds
     spend(10min + 30s + 400ms); // on time, within a second
     schedule.pause();
 

@@ -22,6 +22,15 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The forecast tells the time of day in the system's format and time zone: here the same on
+// every machine. Set before the application starts, which reads them.
+[[maybe_unused]] const bool fixedTimeOfDay =
+    qputenv("TZ", "UTC") && qputenv("LC_ALL", "en_US.UTF-8");
+
+} // namespace
+
 class TimerViewTest final : public QObject {
     Q_OBJECT
 
@@ -53,14 +62,16 @@ private Q_SLOTS:
     void fitsTheWindow();
     void namesAreShownAsTyped_data();
     void namesAreShownAsTyped();
+    void forecastLine_data();
+    void forecastLine();
 };
 
 namespace {
 
 struct Fixture {
     ManualClock clock;
-    // The time of day moves with the stopwatches.
-    ManualWallClock wallClock{clock, WallTime{std::chrono::hours{480'000}}};
+    // The time of day, 10:00 UTC on 15 February 2025 at the start, moves with the stopwatches.
+    ManualWallClock wallClock{clock, WallTime{std::chrono::seconds{1'739'613'600}}};
     Schedule schedule{clock};
     int toggles = 0;
     std::unique_ptr<TimerView> view;
@@ -86,6 +97,7 @@ struct Fixture {
     QProgressBar* bar() const { return view->findChild<QProgressBar*>("progressBar"); }
     QString level() const { return bar()->property("level").toString(); }
     QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(name); }
+    QString forecast() const { return text("forecastText"); }
     QString advanceLabel() const { return button("advanceButton")->text(); }
 };
 
@@ -541,7 +553,9 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
         before << child->geometry();
     }
     const LayoutRequests layouts(f.view.get());
-    // Every digit changes, the behind line appears, the sign comes and the bar changes colour.
+    const QString forecast = f.forecast();
+    // Every digit changes, the behind line appears, the sign comes, the bar changes colour and
+    // the forecast, in overtime, moves on with the time.
     for (const Duration step : {Duration{111s}, Duration{190s}, Duration{3min}, Duration{1s}}) {
         f.clock.advance(step);
         f.view->refresh();
@@ -552,6 +566,8 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
     }
     QCOMPARE(f.timeLeft(), "-03:02");
     QVERIFY(!f.behind().isEmpty());
+    QCOMPARE(f.forecast(), "Ends about 10:08 AM");
+    QVERIFY(f.forecast() != forecast);
     QCOMPARE(layouts.count, 0);
 }
 
@@ -663,6 +679,67 @@ void TimerViewTest::namesAreShownAsTyped() {
     QCOMPARE(readAs(label->text(), label->textFormat()), label->text());
     QCOMPARE(readAs(label->toolTip(), Qt::AutoText), longName);
     QCOMPARE(label->accessibleName(), longName);
+}
+
+void TimerViewTest::forecastLine_data() {
+    QTest::addColumn<QList<int>>("plan"); // each segment's minutes
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("advances");
+    QTest::addColumn<Duration>("run");
+    QTest::addColumn<Duration>("pausedFor");
+    QTest::addColumn<QString>("text");
+
+    const QList<int> agenda{5, 3, 2};
+    QTest::addRow("not started: the whole plan from now")
+        << agenda << false << 0 << Duration{0s} << Duration{0s} << "Would end about 10:10 AM";
+    QTest::addRow("not started: to the nearest minute")
+        << agenda << false << 0 << Duration{31s} << Duration{0s} << "Would end about 10:11 AM";
+    QTest::addRow("running: what is left and the plan after it")
+        << agenda << true << 0 << Duration{90s} << Duration{0s} << "Ends about 10:10 AM";
+    QTest::addRow("in overtime: nothing of the segment")
+        << agenda << true << 0 << Duration{6min} << Duration{0s} << "Ends about 10:11 AM";
+    QTest::addRow("on the last segment")
+        << agenda << true << 2 << Duration{1min} << Duration{0s} << "Ends about 10:02 AM";
+    QTest::addRow("paused: what was left, from now")
+        << agenda << true << 0 << Duration{1min} << Duration{10min} << "Ends about 10:20 AM";
+    QTest::addRow("a day or more away: with the date")
+        << QList<int>{24 * 60} << false << 0 << Duration{0s} << Duration{0s}
+        << "Would end about 2/16/25 10:00 AM";
+    QTest::addRow("no segments: no line")
+        << QList<int>{} << true << 0 << Duration{1min} << Duration{0s} << "";
+}
+
+void TimerViewTest::forecastLine() {
+    QFETCH(QList<int>, plan);
+    QFETCH(bool, start);
+    QFETCH(int, advances);
+    QFETCH(Duration, run);
+    QFETCH(Duration, pausedFor);
+    QFETCH(QString, text);
+
+    Fixture f;
+    for (const int minutes : plan) {
+        f.add("Segment", minutes, 0);
+    }
+    if (start) {
+        f.schedule.start();
+    }
+    for (int i = 0; i < advances; ++i) {
+        f.schedule.advance();
+    }
+    f.clock.advance(run);
+    if (pausedFor != 0s) {
+        f.schedule.pause();
+        f.clock.advance(pausedFor);
+    }
+    // From the first frame on, and the same at each refresh while the minute stays.
+    f.show();
+    QCOMPARE(f.forecast(), text);
+    f.view->refresh();
+    QCOMPARE(f.forecast(), text);
+    auto* line = f.view->findChild<QLabel*>("forecastText");
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), text);
+    QCOMPARE(line->accessibleDescription(), "When the schedule ends by its plan");
 }
 
 QTEST_MAIN(TimerViewTest)
