@@ -95,7 +95,7 @@ QString nameDescribed(Accessibility& a11y, const QString& description) {
 // moment between `from` and `to`: the whole plan (nothing, 5:09 and 65:09) from then, to the
 // nearest minute, in the time format of `locale` to the minute.
 QStringList forecastsBetween(const char* locale, const QDateTime& from, const QDateTime& to) {
-    constexpr qint64 planMs = (70 * 60 + 18) * 1000;
+    constexpr qint64 planMs = qint64{70 * 60 + 18} * 1000;
     const QLocale system(QString::fromLatin1(locale));
     QString format = system.timeFormat(QLocale::ShortFormat);
     format.remove(QStringLiteral(":ss"));

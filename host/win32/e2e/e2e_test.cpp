@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -378,6 +380,138 @@ HOST_TEST(DpiProgramRestsOnceShownWithEveryLengthOfSchedule) {
         }
         CloseAndExpectZero(program, window);
     }
+}
+
+namespace {
+
+// Puts `text` on the clipboard, as a program that copies text does; false when the clipboard
+// could not be had.
+bool SetClipboardText(const std::wstring& text) {
+    if (::OpenClipboard(nullptr) == 0) {
+        return false;
+    }
+    ::EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (memory != nullptr) {
+        std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        put = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!put) {
+            ::GlobalFree(memory);
+        }
+    }
+    ::CloseClipboard();
+    return put;
+}
+
+// The bytes the clipboard holds in `format`, or none.
+std::optional<std::string> ClipboardBytes(UINT format) {
+    if (::OpenClipboard(nullptr) == 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    if (HANDLE data = ::GetClipboardData(format); data != nullptr) {
+        if (const void* at = ::GlobalLock(data); at != nullptr) {
+            bytes.emplace(static_cast<const char*>(at), ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return bytes;
+}
+
+// The clipboard's text, up to its terminating zero, or none.
+std::optional<std::wstring> ClipboardText() {
+    const std::optional<std::string> bytes = ClipboardBytes(CF_UNICODETEXT);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::wstring text(bytes->size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes->data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+} // namespace
+
+// Rows copied from a spreadsheet become segments after the question; the schedule copies back
+// in the same form and the summary as a table, both through the system's clipboard.
+HOST_TEST(AgendaPastedInAndCopiedOutThroughTheClipboard) {
+    e2e::ForgetSchedules();
+    Program program(e2e::InstalledFolder());
+    HWND window = program.WaitForWindow();
+    ASSERT_TRUE(window != nullptr);
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+
+    // Control+V asks first; Tab goes from "No" to "Yes", and Enter says it.
+    ASSERT_TRUE(
+        e2e::WaitUntil([] { return SetClipboardText(L"Welcome\t2:00\r\nQ&A\t10\t30\r\n"); }));
+    const e2e::Capture empty = e2e::CaptureClient(window);
+    e2e::PressKeys({VK_CONTROL, 'V'});
+    ASSERT_TRUE(ChangesFrom(window, empty));
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_TAB});
+    e2e::PressKeys({VK_RETURN});
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
+
+    // Control+C on the Schedule tab: one segment a line, as it was pasted.
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_CONTROL, 'C'});
+    EXPECT_TRUE(e2e::WaitUntil(
+        [] { return ClipboardText() == std::wstring(L"Welcome\t2:00\r\nQ&A\t10:30\r\n"); }));
+
+    // On the Summary tab (the third tab, at the top right), the summary as text and as HTML.
+    const e2e::Capture schedule = e2e::CaptureClient(window);
+    e2e::Click(window, 333, 80);
+    ASSERT_TRUE(ChangesFrom(window, schedule));
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_CONTROL, 'C'});
+    EXPECT_TRUE(e2e::WaitUntil([] {
+        return ClipboardText() == std::wstring(L"Segment\tPlanned\tSpent\tDifference\r\n"
+                                               L"Welcome\t02:00\t00:00\t-02:00\r\n"
+                                               L"Q&A\t10:30\t00:00\t-10:30\r\n"
+                                               L"Total\t12:30\t00:00\t-12:30\r\n");
+    }));
+    const std::optional<std::string> html =
+        ClipboardBytes(::RegisterClipboardFormatW(L"HTML Format"));
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->find("<td>Q&amp;A</td>") != std::string::npos);
+
+    // Saved, the pasted segments are in the file as typed ones are.
+    e2e::PressKeys({VK_CONTROL, 'S'});
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_TAB});
+    e2e::TypeText(L"Week");
+    e2e::PressKeys({VK_RETURN});
+    const std::string expected = R"({
+    "default": "Week",
+    "schedules": [
+        {
+            "title": "Week",
+            "timers": [
+                {
+                    "name": "Welcome",
+                    "minutes": 2,
+                    "seconds": 0
+                },
+                {
+                    "name": "Q&A",
+                    "minutes": 10,
+                    "seconds": 30
+                }
+            ]
+        }
+    ]
+})";
+    std::string saved;
+    e2e::WaitUntil([&] {
+        saved = e2e::ReadFile(e2e::SchedulesFile());
+        return saved == expected;
+    });
+    EXPECT_EQ(saved, expected);
+    CloseAndExpectZero(program, window);
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {
