@@ -306,6 +306,10 @@ void TimerView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
         _applyDensity();
     }
+    // The system's time format changed: the forecast is written anew at the next refresh.
+    if (event->type() == QEvent::LocaleChange) {
+        _forecastShown.reset();
+    }
 }
 
 void TimerView::refresh() {
@@ -391,8 +395,8 @@ void TimerView::_setBehindText(const QString& text) {
 void TimerView::_setForecast(const std::optional<Forecast>& forecast) {
     auto* label = static_cast<OneLineLabel*>(_forecastLabel);
     if (!forecast) {
-        if (_forecastShown) {
-            _forecastShown.reset();
+        _forecastShown.reset();
+        if (!label->fullText().isEmpty()) {
             label->setFullText(QString());
         }
         return;

@@ -740,6 +740,11 @@ void TimerViewTest::forecastLine() {
     auto* line = f.view->findChild<QLabel*>("forecastText");
     QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), text);
     QCOMPARE(line->accessibleDescription(), "When the schedule ends by its plan");
+
+    // Emptied, the schedule has no forecast.
+    f.schedule.clear();
+    f.view->refresh();
+    QCOMPARE(f.forecast(), "");
 }
 
 QTEST_MAIN(TimerViewTest)

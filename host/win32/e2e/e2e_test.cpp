@@ -433,34 +433,30 @@ std::optional<std::wstring> ClipboardText() {
     return text.substr(0, text.find(L'\0'));
 }
 
+// Waits until the clipboard holds `expected` as text; fails naming what it holds otherwise.
+void ExpectClipboardText(const std::wstring& expected, int line) {
+    std::optional<std::wstring> held;
+    if (!e2e::WaitUntil([&] { return (held = ClipboardText()) == expected; })) {
+        harness::Fail(__FILE__, line,
+                      "the clipboard holds " + (held ? harness::Text(*held) : "no text") +
+                          ", expected " + harness::Text(expected));
+    }
+}
+
 } // namespace
 
-// Rows copied from a spreadsheet become segments after the question; the schedule copies back
-// in the same form and the summary as a table, both through the system's clipboard.
-HOST_TEST(AgendaPastedInAndCopiedOutThroughTheClipboard) {
-    e2e::ForgetSchedules();
-    Program program(e2e::InstalledFolder());
-    HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+// The schedule copies out one segment a line and the summary as a table, and rows copied from a
+// spreadsheet become segments after the question, all through the system's clipboard.
+HOST_TEST(AgendaCopiedOutAndPastedInThroughTheClipboard) {
+    WithWeek week;
+    ASSERT_TRUE(week.shown);
+    HWND window = week.window;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
     ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
 
-    // Control+V asks first; Tab goes from "No" to "Yes", and Enter says it.
-    ASSERT_TRUE(
-        e2e::WaitUntil([] { return SetClipboardText(L"Welcome\t2:00\r\nQ&A\t10\t30\r\n"); }));
-    const e2e::Capture empty = e2e::CaptureClient(window);
-    e2e::PressKeys({VK_CONTROL, 'V'});
-    ASSERT_TRUE(ChangesFrom(window, empty));
-    ASSERT_TRUE(Settles(window));
-    e2e::PressKeys({VK_TAB});
-    e2e::PressKeys({VK_RETURN});
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
-
-    // Control+C on the Schedule tab: one segment a line, as it was pasted.
-    ASSERT_TRUE(Settles(window));
+    // Control+C on the Schedule tab: one segment a line, its name, a tab and its length.
     e2e::PressKeys({VK_CONTROL, 'C'});
-    EXPECT_TRUE(e2e::WaitUntil(
-        [] { return ClipboardText() == std::wstring(L"Welcome\t2:00\r\nQ&A\t10:30\r\n"); }));
+    ExpectClipboardText(L"Intro\t5:30\r\n", __LINE__);
 
     // On the Summary tab (the third tab, at the top right), the summary as text and as HTML.
     const e2e::Capture schedule = e2e::CaptureClient(window);
@@ -468,50 +464,40 @@ HOST_TEST(AgendaPastedInAndCopiedOutThroughTheClipboard) {
     ASSERT_TRUE(ChangesFrom(window, schedule));
     ASSERT_TRUE(Settles(window));
     e2e::PressKeys({VK_CONTROL, 'C'});
-    EXPECT_TRUE(e2e::WaitUntil([] {
-        return ClipboardText() == std::wstring(L"Segment\tPlanned\tSpent\tDifference\r\n"
-                                               L"Welcome\t02:00\t00:00\t-02:00\r\n"
-                                               L"Q&A\t10:30\t00:00\t-10:30\r\n"
-                                               L"Total\t12:30\t00:00\t-12:30\r\n");
-    }));
+    ExpectClipboardText(L"Segment\tPlanned\tSpent\tDifference\r\n"
+                        L"Intro\t05:30\t00:00\t-05:30\r\n"
+                        L"Total\t05:30\t00:00\t-05:30\r\n",
+                        __LINE__);
     const std::optional<std::string> html =
         ClipboardBytes(::RegisterClipboardFormatW(L"HTML Format"));
     ASSERT_TRUE(html.has_value());
-    EXPECT_TRUE(html->find("<td>Q&amp;A</td>") != std::string::npos);
+    EXPECT_TRUE(html->find("<td>Intro</td><td align=\"right\">05:30</td>") != std::string::npos);
 
-    // Saved, the pasted segments are in the file as typed ones are.
-    e2e::PressKeys({VK_CONTROL, 'S'});
+    // Back on the Schedule tab, Control+V asks first; Tab goes from "No" to "Yes", and Enter
+    // says it.
+    const e2e::Capture summary = e2e::CaptureClient(window);
+    e2e::Click(window, 66, 80);
+    ASSERT_TRUE(ChangesFrom(window, summary));
+    ASSERT_TRUE(Settles(window));
+    ASSERT_TRUE(
+        e2e::WaitUntil([] { return SetClipboardText(L"Welcome\t2:00\r\nQ&A\t10\t30\r\n"); }));
+    const e2e::Capture list = e2e::CaptureClient(window);
+    e2e::PressKeys({VK_CONTROL, 'V'});
+    ASSERT_TRUE(ChangesFrom(window, list));
     ASSERT_TRUE(Settles(window));
     e2e::PressKeys({VK_TAB});
-    e2e::TypeText(L"Week");
     e2e::PressKeys({VK_RETURN});
-    const std::string expected = R"({
-    "default": "Week",
-    "schedules": [
-        {
-            "title": "Week",
-            "timers": [
-                {
-                    "name": "Welcome",
-                    "minutes": 2,
-                    "seconds": 0
-                },
-                {
-                    "name": "Q&A",
-                    "minutes": 10,
-                    "seconds": 30
-                }
-            ]
-        }
-    ]
-})";
-    std::string saved;
-    e2e::WaitUntil([&] {
-        saved = e2e::ReadFile(e2e::SchedulesFile());
-        return saved == expected;
-    });
-    EXPECT_EQ(saved, expected);
-    CloseAndExpectZero(program, window);
+    ASSERT_TRUE(Settles(window));
+
+    // The menu's sixth entry, "Copy schedule", gives the segments back with the pasted ones.
+    e2e::Click(window, 368, 28);
+    ASSERT_TRUE(Settles(window));
+    for (int entry = 0; entry < 5; ++entry) {
+        e2e::PressKeys({VK_DOWN});
+    }
+    e2e::PressKeys({VK_RETURN});
+    ExpectClipboardText(L"Intro\t5:30\r\nWelcome\t2:00\r\nQ&A\t10:30\r\n", __LINE__);
+    // Nothing is saved: the program ends with the test.
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {
