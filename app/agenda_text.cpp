@@ -20,8 +20,8 @@ bool isLineEnd(char c) {
     return c == '\n' || c == '\r';
 }
 
-// Reads one row of cells from `text` at `at`, through its line end; `line` counts the line ends
-// passed, those inside quoted cells too.
+// Reads the rows of cells of a text one at a time, each through its line end. `line` is the
+// number of the line the next row begins on, counting the line ends inside quoted cells too.
 class RowReader {
 public:
     explicit RowReader(std::string_view text)
