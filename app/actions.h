@@ -177,6 +177,14 @@ inline QKeySequence resetTimers() {
 inline QKeySequence compactMode() {
     return QKeySequence(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_M);
 }
+// The platform's keys for paste and copy (Control+V and Control+C among them): paste segments and
+// copy the schedule on the Schedule tab, copy the summary on the Summary tab.
+inline QList<QKeySequence> paste() {
+    return QKeySequence::keyBindings(QKeySequence::Paste);
+}
+inline QList<QKeySequence> copy() {
+    return QKeySequence::keyBindings(QKeySequence::Copy);
+}
 } // namespace CommandKeys
 
 // A tooltip that names the command's keys: "Reset timers (Ctrl+R)".

@@ -34,7 +34,8 @@ std::size_t spaceAtFront(std::string_view text) {
     return 0;
 }
 
-// Likewise at the back.
+} // namespace
+
 std::size_t spaceAtBack(std::string_view text) {
     if (text.empty()) {
         return 0;
@@ -50,7 +51,7 @@ std::size_t spaceAtBack(std::string_view text) {
     return 0;
 }
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimSpaces(std::string_view text) {
     while (const std::size_t n = spaceAtFront(text)) {
         text.remove_prefix(n);
     }
@@ -60,10 +61,8 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-} // namespace
-
 std::optional<std::int64_t> parseInteger(std::string_view text) {
-    text = trimmed(text);
+    text = trimSpaces(text);
 
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {

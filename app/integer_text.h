@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -15,3 +16,8 @@
 // decimal point, a unit ("7m"), a sign after the prefix ("0x-1"), digits of other scripts.
 // `text` is UTF-8.
 std::optional<std::int64_t> parseInteger(std::string_view text);
+
+// `text` without the white space that parseInteger ignores around a number.
+std::string_view trimSpaces(std::string_view text);
+// The length in bytes of such a white space character at the end of `text`, or 0.
+std::size_t spaceAtBack(std::string_view text);

@@ -1,14 +1,19 @@
 #include "main.h"
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -17,9 +22,11 @@
 #include <QVBoxLayout>
 
 #include "actions.h"
+#include "agenda_text.h"
 #include "desktop_status.h"
 #include "icons.h"
 #include "schedule_repo.h"
+#include "summary_report.h"
 #include "system_theme.h"
 #include "theme.h"
 #include "ui/announcer.h"
@@ -88,12 +95,13 @@ QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
 
 MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
                        vantrel::VersionInfo packageInfo, const Clock& clock, QWidget* parent,
-                       DesktopServices desktop)
+                       DesktopServices desktop, const WallClock& wallClock)
     : QWidget(parent)
     , _repo(repo)
     , _windowService(windowService)
     , _packageInfo(std::move(packageInfo))
     , _clock(clock)
+    , _wallClock(wallClock)
     , _schedule(std::make_shared<Schedule>(clock))
     , _tabs(new TabSelector(tabCount, this))
     , _desktopStatus(new DesktopStatus([this]() -> Schedule& { return *_schedule; },
@@ -251,6 +259,12 @@ void MyHomePage::_addMenuCommands() {
         _normal->addAction(action);
         return action;
     };
+    _pasteSegmentsAction = command("pasteSegmentsAction", QStringLiteral("Paste segments"), {},
+                                   &MyHomePage::_pasteSegments);
+    _copyScheduleAction = command("copyScheduleAction", QStringLiteral("Copy schedule"), {},
+                                  &MyHomePage::_copySchedule);
+    _copySummaryAction =
+        command("copySummaryAction", QStringLiteral("Copy summary"), {}, &MyHomePage::_copySummary);
     _menuCommands = {
         command("newScheduleAction", QStringLiteral("New Schedule"), QKeySequence::New,
                 &MyHomePage::_newSchedule),
@@ -258,6 +272,9 @@ void MyHomePage::_addMenuCommands() {
                 &MyHomePage::_loadSchedule),
         command("saveScheduleAction", QStringLiteral("Save Schedule"), QKeySequence::Save,
                 &MyHomePage::_saveSchedule),
+        _pasteSegmentsAction,
+        _copyScheduleAction,
+        _copySummaryAction,
         command("aboutAction", QStringLiteral("About"), {}, &MyHomePage::_showAbout),
     };
     for (const QKeySequence& keys : {CommandKeys::menu(), QKeySequence(Qt::Key_Menu)}) {
@@ -319,6 +336,8 @@ void MyHomePage::_buildPage(int index) {
     case scheduleTab:
         _scheduleView = new ScheduleView(*_schedule, _clock, _pages);
         _scheduleView->setObjectName(QStringLiteral("scheduleView"));
+        // A row's menu holds the schedule's clipboard commands too, with their keys.
+        _scheduleView->addMenuCommands({_pasteSegmentsAction, _copyScheduleAction});
         // A row moved by the keys or by dragging says where it went.
         connect(_scheduleView, &ScheduleView::moved, this, [this](int row) {
             const std::vector<TimerPtr>& segments = _schedule->timers();
@@ -351,7 +370,7 @@ void MyHomePage::_buildPage(int index) {
 
 TimerView* MyHomePage::_makeTimerView(QWidget* parent) {
     _timerView = new TimerView(
-        *_schedule, [this] { toggleSize(); }, parent);
+        *_schedule, [this] { toggleSize(); }, parent, _wallClock);
     _timerView->setObjectName(QStringLiteral("timerView"));
     // The desktop shows the run as the view does, from the same readings.
     connect(_timerView, &TimerView::refreshed, _desktopStatus, &DesktopStatus::update);
@@ -409,6 +428,7 @@ void MyHomePage::_layOut() {
 
 void MyHomePage::_redraw() {
     _title->setText(QString::fromLatin1(tabNames[_tabIndex]));
+    _setCommandKeys();
     if (_tabBar->currentIndex() != _tabs->index()) {
         const QSignalBlocker quiet(_tabBar);
         _tabBar->setCurrentIndex(_tabs->index());
@@ -517,7 +537,8 @@ void MyHomePage::_openMenu(bool fromKeyboard) {
     menu->setAccessibleName(QStringLiteral("Menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (QAction* command : _menuCommands) {
-        if (command->objectName() == QLatin1String("aboutAction")) {
+        if (command == _pasteSegmentsAction ||
+            command->objectName() == QLatin1String("aboutAction")) {
             menu->addSeparator();
         }
         menu->addAction(command);
@@ -709,6 +730,75 @@ void MyHomePage::_store(const std::string& title, const std::function<void(bool 
         });
 }
 
+void MyHomePage::_setCommandKeys() {
+    // The tab selected, as soon as a change of tab begins, as the add key has it.
+    const int tab = _tabs->index();
+    const auto keysOn = [](QAction* command, bool on, const QList<QKeySequence>& keys) {
+        if (on != !command->shortcuts().isEmpty()) {
+            command->setShortcuts(on ? keys : QList<QKeySequence>());
+        }
+    };
+    keysOn(_pasteSegmentsAction, tab == scheduleTab, CommandKeys::paste());
+    keysOn(_copyScheduleAction, tab == scheduleTab, CommandKeys::copy());
+    keysOn(_copySummaryAction, tab == summaryTab, CommandKeys::copy());
+}
+
+void MyHomePage::_pasteSegments() {
+    const Result<std::vector<PlannedSegment>> read =
+        parseAgenda(QGuiApplication::clipboard()->text().toStdString());
+    if (!read.ok()) {
+        showFailure(this, tr("Not pasted"), read.error().message);
+        return;
+    }
+    const std::vector<PlannedSegment>& segments = read.value();
+    if (segments.empty()) {
+        showFailure(this, tr("Not pasted"),
+                    "The clipboard holds no segments. Copy one segment a line: a name and a "
+                    "length, such as \"Opening remarks 5:00\" or two cells of a spreadsheet.");
+        return;
+    }
+    const std::size_t count = segments.size();
+    const std::string question =
+        count == 1 ? std::string("Add 1 segment from the clipboard?")
+                   : "Add " + std::to_string(count) + " segments from the clipboard?";
+    // The confirmed action does the work; its completion is of use only to tests.
+    ignoreResult(performIfConfirmed(this, question, [this, segments] {
+        const auto first =
+            static_cast<int>(std::min<std::size_t>(_schedule->timers().size(), INT_MAX));
+        for (const PlannedSegment& plan : segments) {
+            _schedule->append(
+                std::make_shared<Timer>(plan.name, plan.minutes, plan.seconds, _clock));
+        }
+        _desktopStatus->update();
+        _redraw();
+        // The first of them in sight, where the list shows them.
+        if (_scheduleView) {
+            _scheduleView->scrollTo(_scheduleView->scheduleModel().index(first));
+        }
+        _announcer->announce(segments.size() == 1 ? tr("1 segment added")
+                                                  : tr("%1 segments added").arg(segments.size()));
+    }));
+}
+
+void MyHomePage::_copySchedule() {
+    if (_schedule->timers().empty()) {
+        _announcer->announce(tr("The schedule has no segments to copy"));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(QString::fromStdString(agendaText(*_schedule)));
+    _announcer->announce(tr("Schedule copied"));
+}
+
+void MyHomePage::_copySummary() {
+    // Text for a spreadsheet, and a table for a program that pastes rich text, such as a mail.
+    const SummaryReport report = summaryReport(*_schedule);
+    auto* data = new QMimeData;
+    data->setText(QString::fromStdString(reportText(report)));
+    data->setHtml(QString::fromStdString(reportHtml(report)));
+    QGuiApplication::clipboard()->setMimeData(data);
+    _announcer->announce(tr("Summary copied"));
+}
+
 void MyHomePage::_showAbout() {
     auto* box = new QMessageBox(this);
     box->setObjectName(QStringLiteral("aboutBox"));
@@ -776,7 +866,7 @@ MyApp::MyApp(AppServices services, QWidget* parent)
 
     _home = std::make_unique<MyHomePage>(services.repository, *_windowService,
                                          std::move(services.packageInfo), services.clock, this,
-                                         std::move(services.desktop));
+                                         std::move(services.desktop), services.wallClock);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_home.get());

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "desktop_services.h"
+#include "forecast.h"
 #include "result.h"
 #include "schedule.h"
 #include "stopwatch.h"
@@ -51,6 +52,8 @@ struct AppServices {
     // The display kept awake and the progress on the taskbar while a schedule runs; none when
     // not given.
     DesktopServices desktop = {};
+    // The time of day, for the forecast finish.
+    const WallClock& wallClock = systemWallClock();
 };
 
 // The build date the About box shows.
@@ -58,15 +61,16 @@ extern const char* const buildDate;
 
 // The application's only page. It owns the one live schedule of the whole run, opens the stored
 // default schedule at start and shows the live schedule in three tabs, "Schedule", "Timer" and
-// "Summary", under an app bar with the reset button and the menu (New, Load, Save, About). The
-// three keys work anywhere on the page. Compact mode shows only the timer view, in a small window
-// held above all others.
+// "Summary", under an app bar with the reset button and the menu (New, Load, Save, the clipboard's
+// commands, About). The three keys work anywhere on the page. Compact mode shows only the timer
+// view, in a small window held above all others.
 class MyHomePage final : public QWidget {
     Q_OBJECT
 public:
     // `desktop` is told how the live schedule runs; without its services nothing is asked.
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
-               const Clock& clock, QWidget* parent, DesktopServices desktop = {});
+               const Clock& clock, QWidget* parent, DesktopServices desktop = {},
+               const WallClock& wallClock = systemWallClock());
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 
@@ -145,6 +149,12 @@ private:
     bool _replacesAnother(const Schedule* stored) const;
     // Sets the live schedule's title and saves it under that title; `finished` as for _saveAs.
     void _store(const std::string& title, const std::function<void(bool saved)>& finished);
+    // The clipboard's commands. Their keys follow the tab (_setCommandKeys): on the Schedule tab
+    // paste and copy are the schedule's, on the Summary tab copy is the summary's.
+    void _pasteSegments();
+    void _copySchedule();
+    void _copySummary();
+    void _setCommandKeys();
     void _showAbout();
     void _resetTimers();
     void _addTimer();
@@ -155,6 +165,7 @@ private:
     WindowService& _windowService;
     vantrel::VersionInfo _packageInfo;
     const Clock& _clock;
+    const WallClock& _wallClock;
 
     // A segment as it is saved: what a change of the schedule is measured by.
     struct SavedSegment {
@@ -198,6 +209,9 @@ private:
     QLabel* _title = nullptr;
     QPushButton* _menuButton = nullptr;
     QList<QAction*> _menuCommands;
+    QAction* _pasteSegmentsAction = nullptr;
+    QAction* _copyScheduleAction = nullptr;
+    QAction* _copySummaryAction = nullptr;
     QTabBar* _tabBar = nullptr;
     QStackedWidget* _body = nullptr;
     CircularProgress* _spinner = nullptr;

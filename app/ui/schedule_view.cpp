@@ -222,6 +222,12 @@ void ScheduleView::_paintEmptyHint(QPainter& painter) const {
                      supportingMetrics.elidedText(emptyHint(), Qt::ElideRight, second.width()));
 }
 
+void ScheduleView::addMenuCommands(const QList<QAction*>& commands) {
+    for (QAction* command : commands) {
+        _menuCommands.append(command);
+    }
+}
+
 int ScheduleView::gapAt(int y) const {
     const int rows = rowCount();
     if (rows == 0 || y < visualRect(_model->index(0)).top()) {
@@ -254,6 +260,14 @@ QMenu* ScheduleView::openMenu(int row, const QPoint* at) {
     edit->setObjectName(QStringLiteral("editAction"));
     QAction* remove = menu->addAction(materialIcon(IconName::DeleteOutlined), tr("Remove"));
     remove->setObjectName(QStringLiteral("removeAction"));
+    if (!_menuCommands.isEmpty()) {
+        menu->addSeparator();
+    }
+    for (const QPointer<QAction>& command : std::as_const(_menuCommands)) {
+        if (command) {
+            menu->addAction(command);
+        }
+    }
     // The row may have moved by the time an entry is chosen: the entries follow the segment.
     const QPointer<ScheduleView> self(this);
     connect(edit, &QAction::triggered, this, [self, segment, row] {

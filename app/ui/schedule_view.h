@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QListView>
 #include <QPoint>
+#include <QPointer>
 #include <QTimer>
 
 #include "schedule.h"
 #include "stopwatch.h"
 #include "ui/segment_list_model.h"
 
+class QAction;
 class QLabel;
 class QPainter;
 class QMenu;
@@ -74,6 +77,8 @@ public:
 
     // Shows the schedule as it is now.
     void rebuild();
+    // Commands of the page that every row's menu holds too, after the row's own entries.
+    void addMenuCommands(const QList<QAction*>& commands);
 
     // What the list's place shows while it has no rows: a headline and how to add a segment.
     static QString emptyHeadline();
@@ -127,6 +132,7 @@ private:
     void _paintEmptyHint(QPainter& painter) const;
 
     const Clock* _clock;
+    QList<QPointer<QAction>> _menuCommands;
     ScheduleModel* _model;
     // Carry the rows' two text styles for the delegate and the empty list's hint.
     QLabel* _headlineStyle;

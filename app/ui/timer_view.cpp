@@ -8,9 +8,11 @@
 #include <utility>
 
 #include <QBoxLayout>
+#include <QDateTime>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 
 #include "actions.h"
 #include "duration_text.h"
+#include "forecast.h"
 #include "icons.h"
 #include "plain_text.h"
 #include "schedule.h"
@@ -127,11 +130,12 @@ int minuteDigits(Duration duration) {
     return std::max(digits, 2);
 }
 
-// The segment's name on one line of fixed height across the whole width, cut short with an
-// ellipsis where it is too long, so that a long name neither widens the view nor wraps.
-class NameLabel final : public QLabel {
+// A line of fixed height across the whole width (the segment's name, the forecast finish), cut
+// short with an ellipsis where it is too long, so that a long text neither widens the view nor
+// wraps.
+class OneLineLabel final : public QLabel {
 public:
-    explicit NameLabel(QWidget* parent)
+    explicit OneLineLabel(QWidget* parent)
         : QLabel(parent) {
         // A name is shown as typed: "<b>x</b>" is not bold.
         setTextFormat(Qt::PlainText);
@@ -140,10 +144,15 @@ public:
         _fitHeight();
     }
 
+    // One line of the font, with the margins.
+    int lineHeight() const {
+        const QMargins margins = contentsMargins();
+        return fontMetrics().height() + margins.top() + margins.bottom();
+    }
     const QString& fullText() const { return _fullText; }
     void setFullText(const QString& text) {
         _fullText = text;
-        // A screen reader reads the whole name, never the shortened one.
+        // A screen reader reads the whole text, never the shortened one.
         setAccessibleName(text);
         _elide();
     }
@@ -162,10 +171,7 @@ protected:
     }
 
 private:
-    void _fitHeight() {
-        const QMargins margins = contentsMargins();
-        setFixedHeight(fontMetrics().height() + margins.top() + margins.bottom());
-    }
+    void _fitHeight() { setFixedHeight(lineHeight()); }
     void _elide() {
         setText(fontMetrics().elidedText(_fullText, Qt::ElideRight, contentsRect().width()));
         const bool elided = text() != _fullText;
@@ -175,12 +181,54 @@ private:
     QString _fullText;
 };
 
+// Holds a one-line label so that a new text never lays the view out again: the view's layout
+// sizes the holder (its width from the view, its height from the label's font) and the label
+// takes the holder's size as its fixed size, and a widget of fixed size asks for no layout when
+// its text changes. For a line that may change every minute.
+class SteadyLine final : public QWidget {
+public:
+    explicit SteadyLine(QWidget* parent)
+        : QWidget(parent)
+        , _label(new OneLineLabel(this)) {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    }
+
+    OneLineLabel* label() const { return _label; }
+    QSize sizeHint() const override { return {0, _label->lineHeight()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override {
+        // The label's font, and with it the line's height, changed.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QWidget::resizeEvent(event);
+        _label->setFixedSize(size());
+    }
+
+private:
+    OneLineLabel* _label;
+};
+
+// A format of the system's for a time of day, to the minute: a forecast names no seconds, and
+// the short format of some locales (the C locale's "HH:mm:ss") has them.
+QString toTheMinute(QString format) {
+    format.remove(QLatin1String(":ss"));
+    return format;
+}
+
 } // namespace
 
-TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent)
+TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent,
+                     const WallClock& wallClock)
     : QWidget(parent)
     , _schedule(schedule)
-    , _onToggleSize(std::move(onToggleSize)) {
+    , _onToggleSize(std::move(onToggleSize))
+    , _wallClock(wallClock) {
     setObjectName(QStringLiteral("timerView"));
     // Named for a screen reader, which the compact layout starts on.
     setAccessibleName(tr("Timer"));
@@ -192,7 +240,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _refreshTimer->setInterval(refreshInterval);
     connect(_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
 
-    auto* name = new NameLabel(this);
+    auto* name = new OneLineLabel(this);
     name->setObjectName(QStringLiteral("segmentName"));
     name->setAccessibleDescription(tr("Current segment"));
     _nameLabel = name;
@@ -217,6 +265,12 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleDescription(tr("Behind schedule"));
     setStyleProperty(_behindLabel, "tone", QStringLiteral("error"));
+
+    auto* forecastLine = new SteadyLine(this);
+    _forecastLine = forecastLine;
+    _forecastLabel = forecastLine->label();
+    _forecastLabel->setObjectName(QStringLiteral("forecastText"));
+    _forecastLabel->setAccessibleDescription(tr("When the schedule ends by its plan"));
 
     _compactButton = new QPushButton(this);
     _compactButton->setObjectName(QStringLiteral("compactButton"));
@@ -259,6 +313,7 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _layout->addWidget(_timeLabel, 0, Qt::AlignHCenter);
     _layout->addWidget(_bar);
     _layout->addWidget(_behindLabel, 0, Qt::AlignHCenter);
+    _layout->addWidget(_forecastLine);
     _layout->addStretch(1);
     _layout->addLayout(buttons);
 
@@ -271,11 +326,12 @@ void TimerView::showEvent(QShowEvent* event) {
     if (_refreshTimer->isActive()) {
         return;
     }
-    // The countdown and the name are right from the first frame; the bar, the behind line and
-    // the button label follow at the first refresh.
+    // The countdown, the name and the forecast are right from the first frame; the bar, the
+    // behind line and the button label follow at the first refresh.
     const TimerPtr current = _schedule.currentSegment();
     _showTimeLeft(_schedule.timeLeftCurrentSegment(), current.get());
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
+    _setForecast(forecast(_schedule, _schedule.timeLeftCurrentSegment()));
     _refreshTimer->start();
 }
 
@@ -296,6 +352,10 @@ void TimerView::changeEvent(QEvent* event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) {
         _applyDensity();
     }
+    // The system's time format changed: the forecast is written anew at the next refresh.
+    if (event->type() == QEvent::LocaleChange) {
+        _forecastShown.reset();
+    }
 }
 
 void TimerView::refresh() {
@@ -303,6 +363,7 @@ void TimerView::refresh() {
     const TimerPtr current = _schedule.currentSegment();
     _showTimeLeft(left, current.get());
     _showBehind(_schedule.timeliness());
+    _setForecast(forecast(_schedule, left));
 
     // A segment planned at zero length has no fraction left: the bar keeps what it showed.
     if (const std::optional<SegmentProgress> reading = segmentProgress(_schedule)) {
@@ -359,7 +420,7 @@ void TimerView::_setSegmentName(const QString& name) {
         return;
     }
     _segmentName = name;
-    static_cast<NameLabel*>(_nameLabel)->setFullText(name);
+    static_cast<OneLineLabel*>(_nameLabel)->setFullText(name);
 }
 
 void TimerView::_showBehind(Duration timeliness) {
@@ -373,6 +434,39 @@ void TimerView::_showBehind(Duration timeliness) {
         _behindText = text;
         _behindLabel->setText(text);
     }
+}
+
+void TimerView::_setForecast(const std::optional<Forecast>& forecast) {
+    auto* label = static_cast<OneLineLabel*>(_forecastLabel);
+    if (!forecast) {
+        _forecastShown.reset();
+        if (!label->fullText().isEmpty()) {
+            label->setFullText(QString());
+        }
+        return;
+    }
+    using namespace std::chrono_literals;
+    // A clock time names one moment only within a day: a finish further off has its date too.
+    const bool dated = forecast->left >= 24h;
+    const WallTime finish = finishAt(_wallClock.now(), forecast->left);
+    std::optional<std::int64_t> minuteShown;
+    if (_forecastShown && _forecastShown->started == forecast->started &&
+        _forecastShown->dated == dated) {
+        minuteShown = _forecastShown->minute;
+    }
+    const ForecastShown shown{forecast->started, dated, aboutMinute(finish, minuteShown)};
+    if (shown == _forecastShown) {
+        return;
+    }
+    _forecastShown = shown;
+    // The time of day in the user's own format, digits and all: "10:47", "10:47 AM".
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(shown.minute * 60'000);
+    const QLocale locale = QLocale::system();
+    const QString when =
+        dated ? locale.toString(at, toTheMinute(locale.dateTimeFormat(QLocale::ShortFormat)))
+              : locale.toString(at.time(), toTheMinute(locale.timeFormat(QLocale::ShortFormat)));
+    label->setFullText(shown.started ? tr("Ends about %1").arg(when)
+                                     : tr("Would end about %1").arg(when));
 }
 
 void TimerView::_setProgress(double progress, Level level) {
@@ -428,10 +522,21 @@ void TimerView::_applyDensity() {
         _layout->setSpacing(12);
     }
     // The headline sizes where they fit; the next smaller styles where the window is too low
-    // for them, so that nothing is cut off.
+    // for them, so that nothing is cut off; and where even they do not fit, the forecast line
+    // gives way.
+    const auto leastHeight = [this] {
+        const int least = minimumSizeHint().height();
+        return _forecastLine->isHidden()
+                   ? least + _forecastLine->sizeHint().height() + _layout->spacing()
+                   : least;
+    };
     _setTypeScale(false);
-    if (tight && minimumSizeHint().height() > height()) {
+    if (tight && leastHeight() > height()) {
         _setTypeScale(true);
+    }
+    const bool forecastFits = !tight || leastHeight() <= height();
+    if (forecastFits == _forecastLine->isHidden()) {
+        _forecastLine->setVisible(forecastFits);
     }
 }
 
@@ -442,4 +547,7 @@ void TimerView::_setTypeScale(bool small) {
     setStyleProperty(_nameLabel, "textStyle", style(small ? "titleLarge" : "headlineMedium"));
     setStyleProperty(_timeLabel, "textStyle", style(small ? "headlineSmall" : "headlineLarge"));
     setStyleProperty(_behindLabel, "textStyle", style(small ? "titleMedium" : "headlineSmall"));
+    setStyleProperty(_forecastLabel, "textStyle", style(small ? "bodyMedium" : "bodyLarge"));
+    // The line's holder takes its height from the label's font: measured anew at once.
+    _forecastLine->updateGeometry();
 }

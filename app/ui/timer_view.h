@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
 
+#include "forecast.h"
 #include "segment_progress.h"
 #include "stopwatch.h"
 
@@ -18,14 +21,17 @@ class Schedule;
 class Timer;
 
 // The running screen: the current segment's name, the time left in it, a bar that empties and
-// turns yellow and red as the segment runs out, how far the schedule is behind its plan, and the
-// buttons that start, pause and advance it. It does not watch the schedule: it samples it every
-// 500 ms while it is shown and never changes it; its buttons send intents to the actions in reach.
+// turns yellow and red as the segment runs out, how far the schedule is behind its plan, when it
+// will end by its plan ("Ends about 10:47"), and the buttons that start, pause and advance it. It
+// does not watch the schedule: it samples it every 500 ms while it is shown and never changes it;
+// its buttons send intents to the actions in reach.
 class TimerView final : public QWidget {
     Q_OBJECT
 public:
-    // `onToggleSize` runs from the compact switch.
-    TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent);
+    // `onToggleSize` runs from the compact switch; `wallClock` gives the time of day the
+    // forecast finish is counted from.
+    TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWidget* parent,
+              const WallClock& wallClock = systemWallClock());
 
     // Samples the schedule and shows what it read. The refresh timer calls it every 500 ms.
     void refresh();
@@ -49,6 +55,7 @@ private:
     void _showTimeLeft(Duration left, const Timer* current);
     void _setSegmentName(const QString& name);
     void _showBehind(Duration timeliness);
+    void _setForecast(const std::optional<Forecast>& forecast);
     void _setProgress(double progress, Level level);
     void _setRunState(bool isRunning, bool hasNext);
     void _showSegmentName();
@@ -57,11 +64,21 @@ private:
 
     Schedule& _schedule;
     std::function<void()> _onToggleSize;
+    const WallClock& _wallClock;
 
     QString _timeLeftText;
     QString _segmentName;
     QString _behindText;
     bool _overtime = false;
+    // What the forecast line says, by what it was made from: the text is made anew only when
+    // one of these changes, which is once a minute at most.
+    struct ForecastShown {
+        bool started;
+        bool dated;
+        std::int64_t minute;
+        bool operator==(const ForecastShown&) const = default;
+    };
+    std::optional<ForecastShown> _forecastShown;
     double _progress = 0.0;
     Level _progressColor = Level::Green;
     bool _isRunning = false;
@@ -73,6 +90,8 @@ private:
     QLabel* _timeLabel;
     QProgressBar* _bar;
     QLabel* _behindLabel;
+    QWidget* _forecastLine;
+    QLabel* _forecastLabel;
     QPushButton* _compactButton;
     IntentButton* _pauseButton;
     IntentButton* _advanceButton;

@@ -9,10 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRect>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -70,15 +74,52 @@ std::string shown(Accessibility& accessibility) {
     return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
 }
 
-// The name of the control shown with `description`, once there is one.
-QString nameDescribed(Accessibility& a11y, const QString& description) {
+// The control shown with `description`, once there is one.
+std::optional<Accessibility::Node> described(Accessibility& a11y, const QString& description) {
     std::optional<Accessibility::Node> node;
     waitUntil([&] {
         node = a11y.findIf(
             [&](const Accessibility::Node& at) { return a11y.description(at) == description; });
         return node.has_value();
     });
+    return node;
+}
+
+// The name of the control shown with `description`, once there is one.
+QString nameDescribed(Accessibility& a11y, const QString& description) {
+    const std::optional<Accessibility::Node> node = described(a11y, description);
     return node ? a11y.name(*node) : QStringLiteral("(not shown)");
+}
+
+// What the forecast of the fixture's default schedule, which has not started, may say at a
+// moment between `from` and `to`: the whole plan (nothing, 5:09 and 65:09) from then, to the
+// nearest minute, in the time format of `locale` to the minute.
+QStringList forecastsBetween(const char* locale, const QDateTime& from, const QDateTime& to) {
+    constexpr qint64 planMs = qint64{70 * 60 + 18} * 1000;
+    const QLocale system(QString::fromLatin1(locale));
+    QString format = system.timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    const auto nearestMinute = [](const QDateTime& at) {
+        return (at.toMSecsSinceEpoch() + planMs + 30'000) / 60'000;
+    };
+    QStringList texts;
+    for (qint64 minute = nearestMinute(from); minute <= nearestMinute(to); ++minute) {
+        texts << QStringLiteral("Would end about ") +
+                     system.toString(QDateTime::fromMSecsSinceEpoch(minute * 60'000).time(),
+                                     format);
+    }
+    return texts;
+}
+
+// Blanks the part of a picture of the window that `box` (on the screen) covers.
+void blank(std::vector<std::uint32_t>& picture, const QRect& box) {
+    const QRect window(windowPlace.x, windowPlace.y, windowPlace.width, windowPlace.height);
+    const QRect covered = box.intersected(window).translated(-window.topLeft());
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        for (int x = covered.left(); x <= covered.right(); ++x) {
+            picture[std::size_t(y) * std::size_t(windowPlace.width) + std::size_t(x)] = 0;
+        }
+    }
 }
 
 // The window's picture once it has stopped changing (a tab slides in): the same in two looks a
@@ -110,7 +151,8 @@ struct Observed {
 
 // Starts the program in `locale` on the locales fixture, checks what it shows of each tab and
 // that it goes idle, saves the schedule, and closes it. Each tab's picture is compared with the
-// one `reference` holds when there is one.
+// one `reference` holds when there is one; the forecast line, which tells the time of day in the
+// locale's format, is checked by its text and left out of the pictures.
 void run(const char* locale, const Observed* reference, Observed& observed) {
     TestSession session(/*withSessionBus=*/true);
     QDir().mkpath(QFileInfo(session.schedulesFile()).path());
@@ -149,24 +191,40 @@ void run(const char* locale, const Observed* reference, Observed& observed) {
         if (tab != tabs[0]) {
             session.xdotool({"key", "Right"});
         }
+        QRect forecastBox;
         if (tab == "Timer") {
             EXPECT_EQ(nameDescribed(a11y, QStringLiteral("Time left in the segment")).toStdString(),
                       "-01:30");
+            const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+            const std::optional<Accessibility::Node> forecast =
+                described(a11y, QStringLiteral("When the schedule ends by its plan"));
+            ASSERT_TRUE(forecast.has_value()) << "no forecast; shown are " << shown(a11y);
+            const QString said = a11y.name(*forecast);
+            const QStringList expected =
+                forecastsBetween(locale, before, QDateTime::currentDateTime());
+            EXPECT_TRUE(expected.contains(said))
+                << said.toStdString() << " is none of " << expected.join(", ").toStdString();
+            forecastBox = a11y.settledExtents(*forecast);
+            EXPECT_FALSE(forecastBox.isEmpty());
         } else if (tab == "Summary") {
             for (const char* row : {"Açılış ıI iİ, 00:00", "Opening, 00:00", "Long, 00:00"}) {
                 EXPECT_TRUE(a11y.waitFor(QString::fromUtf8(row), QStringLiteral("list item")))
                     << row << " is not shown; shown are " << shown(a11y);
             }
         }
+        const auto looked = [&](std::vector<std::uint32_t> picture) {
+            blank(picture, forecastBox);
+            return picture;
+        };
         if (reference == nullptr) {
-            observed.pictures.push_back(settledPicture(x11));
+            observed.pictures.push_back(looked(settledPicture(x11)));
             continue;
         }
         const std::vector<std::uint32_t>& expected =
             reference->pictures.at(observed.pictures.size());
         std::vector<std::uint32_t> picture;
         EXPECT_TRUE(waitUntil([&] {
-            picture = x11.pixels(windowPlace);
+            picture = looked(x11.pixels(windowPlace));
             return picture == expected;
         })) << "the "
             << tab << " tab looks otherwise than in the C locale";

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -148,6 +150,11 @@ private Q_SLOTS:
     void theDesktopFollowsTheRunUntilThePageGoes();
     void aMovedRowSaysWhereItWent();
     void keysOnTheSummaryListStillDriveTheSchedule();
+    void pastedSegmentsAreAddedOnlyAfterYes();
+    void aPasteWithALineThatCannotBeReadAddsNothing();
+    void copyAndPasteKeysFollowTheTab();
+    void theClipboardCommandsAreInTheMenus();
+    void aTextFieldKeepsPasteAndCopy();
     void theRootIsMeasuredInTheThemesFontFromTheStart();
 
 private:
@@ -161,6 +168,8 @@ private:
     bool fileHolds(const QByteArray& text) const;
     void chooseMenuEntry(const char* name);
     void click(QWidget* parent, const char* name);
+    // Presses the platform's first keys for `keys` where the keyboard is.
+    void pressKeys(QKeySequence::StandardKey keys);
     QWidget* widget(const char* name) { return _page->findChild<QWidget*>(QLatin1String(name)); }
     QByteArray fileBytes() const;
     // Saves through the menu and the Save dialog under `title`, or the title it proposes.
@@ -304,7 +313,8 @@ void HomePageTest::chooseMenuEntry(const char* name) {
         return texts;
     }();
     QCOMPARE(entries,
-             (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-", "About"}));
+             (QStringList{"New Schedule", "Load Schedule", "Save Schedule", "-", "Paste segments",
+                          "Copy schedule", "Copy summary", "-", "About"}));
     auto* action = _page->findChild<QAction*>(QLatin1String(name));
     QVERIFY(action != nullptr);
     menu->hide();
@@ -1168,8 +1178,10 @@ void HomePageTest::everyCommandHasKeys() {
                 shown << action->shortcut();
             }
         }
+        // On the Schedule tab paste and copy are the schedule's.
         QCOMPARE(shown, (QList<QKeySequence>{QKeySequence::New, QKeySequence::Open,
-                                             QKeySequence::Save, QKeySequence()}));
+                                             QKeySequence::Save, QKeySequence::Paste,
+                                             QKeySequence::Copy, QKeySequence(), QKeySequence()}));
         menu->close();
     } else {
         QDialog* opened = dialog(opens.toLatin1().constData());
@@ -1393,6 +1405,217 @@ void HomePageTest::keysOnTheSummaryListStillDriveTheSchedule() {
     QVERIFY(_page->schedule().running());
     QTest::keyClick(list, Qt::Key_Return);
     QCOMPARE(_page->schedule().currentIndex(), 1);
+}
+
+namespace {
+
+// The segments' names and planned lengths, one "name m:ss" each.
+QStringList plans(const Schedule& schedule) {
+    QStringList out;
+    for (const TimerPtr& timer : schedule.timers()) {
+        out << QString::fromStdString(timer->name() + " " + timer->timeString());
+    }
+    return out;
+}
+
+} // namespace
+
+void HomePageTest::pressKeys(QKeySequence::StandardKey keys) {
+    // A window manager gives the page's window the keyboard back once a dialog has closed; the
+    // offscreen platform does not.
+    if (QApplication::focusWidget() == nullptr) {
+        _top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(_top.get()));
+    }
+    const QKeyCombination chord = QKeySequence(keys)[0];
+    QTest::keyClick(QApplication::focusWidget(), chord.key(), chord.keyboardModifiers());
+}
+
+void HomePageTest::pastedSegmentsAreAddedOnlyAfterYes() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QSignalSpy said(_page->findChild<Announcer*>(), &Announcer::announced);
+    // As a spreadsheet copies three rows, with typed lines after them.
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("Welcome\t2:00\r\nRoadmap\t15\t\r\n\"Q\tA\"\t10\t30\r\n\nWrap-up 3:00\n"));
+
+    pressKeys(QKeySequence::Paste);
+    QDialog* confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
+             QStringLiteral("Add 4 segments from the clipboard?"));
+    click(confirm, "noButton");
+    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+    QCOMPARE(_page->schedule().timers().size(), 2U);
+
+    pressKeys(QKeySequence::Paste);
+    click(dialog("confirmDialog"), "yesButton");
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 6; }));
+    QCOMPARE(plans(_page->schedule()),
+             (QStringList{"Opening 5:00", "Updates 12:30", "Welcome 2:00", "Roadmap 15:00",
+                          "Q\tA 10:30", "Wrap-up 3:00"}));
+    QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 6);
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.at(0).at(0).toString(), QStringLiteral("4 segments added"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Questions 10"));
+    pressKeys(QKeySequence::Paste);
+    confirm = dialog("confirmDialog");
+    QVERIFY(confirm != nullptr);
+    QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
+             QStringLiteral("Add 1 segment from the clipboard?"));
+    click(confirm, "yesButton");
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 7; }));
+}
+
+void HomePageTest::aPasteWithALineThatCannotBeReadAddsNothing() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    const auto pasteFails = [&](const QString& text, const QString& why) {
+        QGuiApplication::clipboard()->setText(text);
+        pressKeys(QKeySequence::Paste);
+        QDialog* failure = dialog("failureDialog");
+        QVERIFY(failure != nullptr);
+        QCOMPARE(failure->findChild<QLabel*>(QStringLiteral("dialogTitle"))->text(),
+                 QStringLiteral("Not pasted"));
+        auto* label = failure->findChild<QLabel*>(QStringLiteral("failureLabel"));
+        QVERIFY2(label->text().startsWith(why), qPrintable(label->text()));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
+        click(failure, "okButton");
+        QVERIFY(settle([&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
+        QCOMPARE(plans(_page->schedule()), (QStringList{"Opening 5:00", "Updates 12:30"}));
+    };
+    pasteFails(QStringLiteral("A 1\nB 2\nC 3\nIntroduction\nD 4"),
+               QStringLiteral("Line 4: no length found"));
+    pasteFails(QStringLiteral("<b>Talk</b>\t7.5"),
+               QStringLiteral("Line 1: the minutes are not a whole number"));
+    pasteFails(QStringLiteral("\n \n"), QStringLiteral("The clipboard holds no segments."));
+    QGuiApplication::clipboard()->clear();
+    pasteFails(QString(), QStringLiteral("The clipboard holds no segments."));
+}
+
+void HomePageTest::copyAndPasteKeysFollowTheTab() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    // On the Schedule tab, from the list too (a list copies its current row's text otherwise).
+    auto* list = _page->findChild<ScheduleView*>();
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(1, 0));
+    pressKeys(QKeySequence::Copy);
+    QVERIFY(settle(
+        [&] { return clipboard->text() == QStringLiteral("Opening\t5:00\nUpdates\t12:30\n"); }));
+    // What was copied pastes back to the same segments.
+    pressKeys(QKeySequence::Paste);
+    click(dialog("confirmDialog"), "yesButton");
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 4; }));
+    QCOMPARE(plans(_page->schedule()),
+             (QStringList{"Opening 5:00", "Updates 12:30", "Opening 5:00", "Updates 12:30"}));
+
+    // On the Timer tab neither key does anything.
+    _page->tabSelector().select(timerTab);
+    QVERIFY(settle([&] { return !_page->tabSelector().isChanging(); }));
+    clipboard->setText(QStringLiteral("Kept 1"));
+    pressKeys(QKeySequence::Copy);
+    pressKeys(QKeySequence::Paste);
+    settle([] { return false; });
+    QCOMPARE(clipboard->text(), QStringLiteral("Kept 1"));
+    QVERIFY(_page->findChild<QDialog*>() == nullptr);
+    QCOMPARE(_page->schedule().timers().size(), 4U);
+
+    // On the Summary tab copy is the summary's, as text and as a table; paste does nothing.
+    _page->schedule().start();
+    _clock.advance(std::chrono::seconds(330));
+    _page->tabSelector().select(summaryTab);
+    QVERIFY(settle([&] { return !_page->tabSelector().isChanging(); }));
+    _page->findChild<QListView*>(QStringLiteral("summaryList"))->setFocus();
+    pressKeys(QKeySequence::Paste);
+    pressKeys(QKeySequence::Copy);
+    QVERIFY(settle([&] { return clipboard->mimeData()->hasHtml(); }));
+    QVERIFY(_page->findChild<QDialog*>() == nullptr);
+    const QMimeData* copied = clipboard->mimeData();
+    QCOMPARE(copied->text(), QStringLiteral("Segment\tPlanned\tSpent\tDifference\n"
+                                            "Opening\t05:00\t05:30\t+00:30\n"
+                                            "Updates\t12:30\t00:00\t-12:30\n"
+                                            "Opening\t05:00\t00:00\t-05:00\n"
+                                            "Updates\t12:30\t00:00\t-12:30\n"
+                                            "Total\t35:00\t05:30\t-29:30\n"));
+    QVERIFY(copied->hasHtml());
+    QVERIFY(copied->html().contains(QStringLiteral("<td align=\"right\">+00:30</td>")));
+}
+
+void HomePageTest::theClipboardCommandsAreInTheMenus() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QSignalSpy said(_page->findChild<Announcer*>(), &Announcer::announced);
+
+    // The row's menu: its own entries, then the schedule's clipboard commands with their keys.
+    QMenu* rowMenu = _page->findChild<ScheduleView*>()->openMenu(0);
+    QVERIFY(rowMenu != nullptr);
+    QStringList entries;
+    QList<QKeySequence> keys;
+    for (QAction* action : rowMenu->actions()) {
+        entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        keys << action->shortcut();
+    }
+    QCOMPARE(entries, (QStringList{"Edit", "Remove", "-", "Paste segments", "Copy schedule"}));
+    QCOMPARE(keys.mid(3), (QList<QKeySequence>{QKeySequence::Paste, QKeySequence::Copy}));
+    rowMenu->close();
+
+    // "Copy summary" from the main menu on the Schedule tab, where its key is the schedule's.
+    chooseMenuEntry("copySummaryAction");
+    QVERIFY(settle([&] {
+        return QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Segment\t"));
+    }));
+    chooseMenuEntry("copyScheduleAction");
+    QVERIFY(settle([&] {
+        return QGuiApplication::clipboard()->text() ==
+               QStringLiteral("Opening\t5:00\nUpdates\t12:30\n");
+    }));
+    chooseMenuEntry("pasteSegmentsAction");
+    click(dialog("confirmDialog"), "yesButton");
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 4; }));
+    QStringList messages;
+    for (const QList<QVariant>& call : said) {
+        messages << call.at(0).toString();
+    }
+    QCOMPARE(messages, (QStringList{"Summary copied", "Schedule copied", "2 segments added"}));
+
+    // An empty schedule puts nothing on the clipboard, and says so.
+    _page->schedule().clear();
+    chooseMenuEntry("copyScheduleAction");
+    QVERIFY(settle([&] { return said.size() == 4; }));
+    QCOMPARE(said.back().at(0).toString(), QStringLiteral("The schedule has no segments to copy"));
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Opening\t5:00\nUpdates\t12:30\n"));
+}
+
+void HomePageTest::aTextFieldKeepsPasteAndCopy() {
+    writeFile(weeklyFile);
+    openPage();
+    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    auto* sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
+    QVERIFY(settle([&] { return name->hasFocus(); }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("Intro 5"));
+    pressKeys(QKeySequence::Paste);
+    QCOMPARE(name->text(), QStringLiteral("Intro 5"));
+    name->selectAll();
+    QGuiApplication::clipboard()->clear();
+    pressKeys(QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Intro 5"));
+    settle([] { return false; });
+    QVERIFY(_page->findChild<QDialog*>() == nullptr);
+    QCOMPARE(_page->schedule().timers().size(), 2U);
 }
 
 QTEST_MAIN(HomePageTest)

@@ -22,6 +22,15 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The forecast tells the time of day in the system's format and time zone: here the same on
+// every machine. Set before the application starts, which reads them.
+[[maybe_unused]] const bool fixedTimeOfDay =
+    qputenv("TZ", "UTC") && qputenv("LC_ALL", "en_US.UTF-8");
+
+} // namespace
+
 class TimerViewTest final : public QObject {
     Q_OBJECT
 
@@ -58,12 +67,16 @@ private Q_SLOTS:
     void fitsTheWindow();
     void namesAreShownAsTyped_data();
     void namesAreShownAsTyped();
+    void forecastLine_data();
+    void forecastLine();
 };
 
 namespace {
 
 struct Fixture {
     ManualClock clock;
+    // The time of day, 10:00 UTC on 15 February 2025 at the start, moves with the stopwatches.
+    ManualWallClock wallClock{clock, WallTime{std::chrono::seconds{1'739'613'600}}};
     Schedule schedule{clock};
     int toggles = 0;
     std::unique_ptr<TimerView> view;
@@ -76,7 +89,7 @@ struct Fixture {
 
     TimerView& show() {
         view = std::make_unique<TimerView>(
-            schedule, [this] { ++toggles; }, nullptr);
+            schedule, [this] { ++toggles; }, nullptr, wallClock);
         view->resize(400, 600);
         view->show();
         return *view;
@@ -89,6 +102,7 @@ struct Fixture {
     QProgressBar* bar() const { return view->findChild<QProgressBar*>("progressBar"); }
     QString level() const { return bar()->property("level").toString(); }
     QPushButton* button(const char* name) const { return view->findChild<QPushButton*>(name); }
+    QString forecast() const { return text("forecastText"); }
     QString advanceLabel() const { return button("advanceButton")->text(); }
 };
 
@@ -676,7 +690,9 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
         before << child->geometry();
     }
     const LayoutRequests layouts(f.view.get());
-    // Every digit changes, the behind line appears, the sign comes and the bar changes colour.
+    const QString forecast = f.forecast();
+    // Every digit changes, the behind line appears, the sign comes, the bar changes colour and
+    // the forecast, in overtime, moves on with the time.
     for (const Duration step : {Duration{111s}, Duration{190s}, Duration{3min}, Duration{1s}}) {
         f.clock.advance(step);
         f.view->refresh();
@@ -687,6 +703,8 @@ void TimerViewTest::refreshDoesNotResizeAnything() {
     }
     QCOMPARE(f.timeLeft(), "-03:02");
     QVERIFY(!f.behind().isEmpty());
+    QCOMPARE(f.forecast(), "Ends about 10:08 AM");
+    QVERIFY(f.forecast() != forecast);
     QCOMPARE(layouts.count, 0);
 }
 
@@ -704,30 +722,46 @@ void TimerViewTest::fitsTheWindow() {
     f.add("A segment with a name far too long to fit on one line of the view", 5, 0);
     f.schedule.start();
     f.clock.advance(5min + 75s);
-    f.show();
-    f.view->resize(size);
-    f.view->refresh();
-    QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+    // In a page of the window, as the home page shows it: the view takes the page's size, first
+    // at the normal window's size, then at the size under test.
+    QWidget window;
+    window.resize(400, 600);
+    auto* view = new TimerView(f.schedule, {}, &window, f.wallClock);
+    view->setGeometry(window.rect());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(size);
+    view->setGeometry(window.rect());
+    view->refresh();
     QCoreApplication::processEvents();
+    QCOMPARE(view->size(), size);
 
-    QVERIFY(f.view->minimumSizeHint().height() <= size.height());
-    const QRect area = f.view->rect();
-    QWidget* lastAbove = nullptr;
-    for (const char* name : {"segmentName", "timeLeft", "progressBar", "behindText"}) {
-        auto* widget = f.view->findChild<QWidget*>(name);
-        QVERIFY2(area.contains(widget->geometry()), name);
-        // Nothing overlaps the line above it.
-        if (lastAbove != nullptr) {
-            QVERIFY2(widget->geometry().top() > lastAbove->geometry().bottom(), name);
+    QVERIFY(view->minimumSizeHint().height() <= size.height());
+    const QRect area = view->rect();
+    QRect lastAbove;
+    for (const char* name :
+         {"segmentName", "timeLeft", "progressBar", "behindText", "forecastText"}) {
+        auto* widget = view->findChild<QWidget*>(name);
+        // The forecast gives way where the window is too low for it.
+        if (!widget->isVisible()) {
+            QCOMPARE(name, "forecastText");
+            QVERIFY(size.height() < 250);
+            continue;
         }
-        lastAbove = widget;
+        const QRect box(widget->mapTo(view, QPoint(0, 0)), widget->size());
+        QVERIFY2(area.contains(box), name);
+        // Nothing overlaps the line above it.
+        if (lastAbove.isValid()) {
+            QVERIFY2(box.top() > lastAbove.bottom(), name);
+        }
+        lastAbove = box;
     }
-    QPushButton* compact = f.button("compactButton");
-    QPushButton* pause = f.button("startStopButton");
-    QPushButton* advance = f.button("advanceButton");
+    auto* compact = view->findChild<QPushButton*>("compactButton");
+    auto* pause = view->findChild<QPushButton*>("startStopButton");
+    auto* advance = view->findChild<QPushButton*>("advanceButton");
     for (QPushButton* button : {compact, pause, advance}) {
         QVERIFY(area.contains(button->geometry()));
-        QVERIFY(button->geometry().top() > lastAbove->geometry().bottom());
+        QVERIFY(button->geometry().top() > lastAbove.bottom());
     }
     // Equal shares, give or take the pixel that does not divide.
     QVERIFY(std::abs(pause->width() - advance->width()) <= 1);
@@ -735,7 +769,7 @@ void TimerViewTest::fitsTheWindow() {
     QVERIFY(pause->geometry().left() > compact->geometry().right());
     QVERIFY(advance->geometry().left() > pause->geometry().right());
     // The long name is cut short rather than widening the view.
-    QVERIFY(f.segmentName().endsWith(QChar(0x2026)));
+    QVERIFY(view->findChild<QLabel*>("segmentName")->text().endsWith(QChar(0x2026)));
 }
 
 namespace {
@@ -782,6 +816,72 @@ void TimerViewTest::namesAreShownAsTyped() {
     QCOMPARE(readAs(label->text(), label->textFormat()), label->text());
     QCOMPARE(readAs(label->toolTip(), Qt::AutoText), longName);
     QCOMPARE(label->accessibleName(), longName);
+}
+
+void TimerViewTest::forecastLine_data() {
+    QTest::addColumn<QList<int>>("plan"); // each segment's minutes
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<int>("advances");
+    QTest::addColumn<Duration>("run");
+    QTest::addColumn<Duration>("pausedFor");
+    QTest::addColumn<QString>("text");
+
+    const QList<int> agenda{5, 3, 2};
+    QTest::addRow("not started: the whole plan from now")
+        << agenda << false << 0 << Duration{0s} << Duration{0s} << "Would end about 10:10 AM";
+    QTest::addRow("not started: to the nearest minute")
+        << agenda << false << 0 << Duration{31s} << Duration{0s} << "Would end about 10:11 AM";
+    QTest::addRow("running: what is left and the plan after it")
+        << agenda << true << 0 << Duration{90s} << Duration{0s} << "Ends about 10:10 AM";
+    QTest::addRow("in overtime: nothing of the segment")
+        << agenda << true << 0 << Duration{6min} << Duration{0s} << "Ends about 10:11 AM";
+    QTest::addRow("on the last segment")
+        << agenda << true << 2 << Duration{1min} << Duration{0s} << "Ends about 10:02 AM";
+    QTest::addRow("paused: what was left, from now")
+        << agenda << true << 0 << Duration{1min} << Duration{10min} << "Ends about 10:20 AM";
+    QTest::addRow("a day or more away: with the date")
+        << QList<int>{24 * 60} << false << 0 << Duration{0s} << Duration{0s}
+        << "Would end about 2/16/25 10:00 AM";
+    QTest::addRow("no segments: no line")
+        << QList<int>{} << true << 0 << Duration{1min} << Duration{0s} << "";
+}
+
+void TimerViewTest::forecastLine() {
+    QFETCH(QList<int>, plan);
+    QFETCH(bool, start);
+    QFETCH(int, advances);
+    QFETCH(Duration, run);
+    QFETCH(Duration, pausedFor);
+    QFETCH(QString, text);
+
+    Fixture f;
+    for (const int minutes : plan) {
+        f.add("Segment", minutes, 0);
+    }
+    if (start) {
+        f.schedule.start();
+    }
+    for (int i = 0; i < advances; ++i) {
+        f.schedule.advance();
+    }
+    f.clock.advance(run);
+    if (pausedFor != 0s) {
+        f.schedule.pause();
+        f.clock.advance(pausedFor);
+    }
+    // From the first frame on, and the same at each refresh while the minute stays.
+    f.show();
+    QCOMPARE(f.forecast(), text);
+    f.view->refresh();
+    QCOMPARE(f.forecast(), text);
+    auto* line = f.view->findChild<QLabel*>("forecastText");
+    QCOMPARE(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), text);
+    QCOMPARE(line->accessibleDescription(), "When the schedule ends by its plan");
+
+    // Emptied, the schedule has no forecast.
+    f.schedule.clear();
+    f.view->refresh();
+    QCOMPARE(f.forecast(), "");
 }
 
 QTEST_MAIN(TimerViewTest)

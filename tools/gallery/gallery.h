@@ -6,7 +6,14 @@
 #include <QSize>
 #include <QString>
 
+#include "forecast.h"
+
 class QWidget;
+
+// When the sample schedules started: 10:00 on 15 February 2025. The gallery shows the time of day
+// in UTC and in the English (United States) format, so that a picture is the same wherever and
+// whenever it is rendered.
+inline constexpr WallTime sampleStart{std::chrono::seconds{1'739'613'600}};
 
 // The pages the gallery can render, by name. A page is built afresh for each theme, after the
 // theme has been applied, and rendered at its size.

@@ -60,8 +60,8 @@ public:
         }
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        _page =
-            new MyHomePage(_repo, _window, {VANTREL_VERSION, VANTREL_BUILD_NUMBER}, _clock, this);
+        _page = new MyHomePage(_repo, _window, {VANTREL_VERSION, VANTREL_BUILD_NUMBER}, _clock,
+                               this, {}, _wallClock);
         _page->tabSelector().setDuration(0);
         layout->addWidget(_page);
         for (int turn = 0; turn < 100 && _page->schedule().timers().empty(); ++turn) {
@@ -93,6 +93,7 @@ public:
 private:
     QTemporaryDir _folder;
     ManualClock _clock;
+    ManualWallClock _wallClock{_clock, sampleStart};
     StillWindow _window;
     ScheduleRepo _repo{[path = _folder.path()] { return Result<QString>(path); }, _clock};
     MyHomePage* _page;

@@ -74,6 +74,10 @@ bool writeLayout(const QWidget* root, const QString& pngFile) {
 // Renders the registered pages in the light and the dark theme to <out>/<page>-light.png and
 // <out>/<page>-dark.png. Run it with QT_QPA_PLATFORM=offscreen where there is no display.
 int main(int argc, char** argv) {
+    // The forecast shows the time of day in the system's format and time zone: the same for
+    // every run (the sample clocks are fixed, see sampleStart).
+    qputenv("TZ", "UTC");
+    qputenv("LC_ALL", "en_US.UTF-8");
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the application's widgets to PNG."));

@@ -43,17 +43,19 @@ public:
 
     Schedule& schedule() { return _schedule; }
     const Clock& clock() const { return _clock; }
+    const WallClock& wallClock() const { return _wallClock; }
     void show(QWidget* screen) { layout()->addWidget(screen); }
 
 private:
     ManualClock _clock;
+    ManualWallClock _wallClock{_clock, sampleStart};
     Schedule _schedule;
 };
 
 QWidget* timerViewPage() {
     auto* page = new SampleSchedule;
     auto* view = new TimerView(
-        page->schedule(), [] {}, page);
+        page->schedule(), [] {}, page, page->wallClock());
     page->show(view);
     view->refresh();
     return page;

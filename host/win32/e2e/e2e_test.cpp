@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -460,6 +462,124 @@ HOST_TEST(DpiProgramRestsOnceShownWithEveryLengthOfSchedule) {
         }
         CloseAndExpectZero(program, window);
     }
+}
+
+namespace {
+
+// Puts `text` on the clipboard, as a program that copies text does; false when the clipboard
+// could not be had.
+bool SetClipboardText(const std::wstring& text) {
+    if (::OpenClipboard(nullptr) == 0) {
+        return false;
+    }
+    ::EmptyClipboard();
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool put = false;
+    if (memory != nullptr) {
+        std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        put = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!put) {
+            ::GlobalFree(memory);
+        }
+    }
+    ::CloseClipboard();
+    return put;
+}
+
+// The bytes the clipboard holds in `format`, or none.
+std::optional<std::string> ClipboardBytes(UINT format) {
+    if (::OpenClipboard(nullptr) == 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    if (HANDLE data = ::GetClipboardData(format); data != nullptr) {
+        if (const void* at = ::GlobalLock(data); at != nullptr) {
+            bytes.emplace(static_cast<const char*>(at), ::GlobalSize(data));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return bytes;
+}
+
+// The clipboard's text, up to its terminating zero, or none.
+std::optional<std::wstring> ClipboardText() {
+    const std::optional<std::string> bytes = ClipboardBytes(CF_UNICODETEXT);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::wstring text(bytes->size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), bytes->data(), text.size() * sizeof(wchar_t));
+    return text.substr(0, text.find(L'\0'));
+}
+
+// Waits until the clipboard holds `expected` as text; fails naming what it holds otherwise.
+void ExpectClipboardText(const std::wstring& expected, int line) {
+    std::optional<std::wstring> held;
+    if (!e2e::WaitUntil([&] { return (held = ClipboardText()) == expected; })) {
+        harness::Fail(__FILE__, line,
+                      "the clipboard holds " + (held ? harness::Text(*held) : "no text") +
+                          ", expected " + harness::Text(expected));
+    }
+}
+
+} // namespace
+
+// The schedule copies out one segment a line and the summary as a table, and rows copied from a
+// spreadsheet become segments after the question, all through the system's clipboard.
+HOST_TEST(AgendaCopiedOutAndPastedInThroughTheClipboard) {
+    WithWeek week;
+    ASSERT_TRUE(week.shown);
+    HWND window = week.window;
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
+    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+
+    // Control+C on the Schedule tab: one segment a line, its name, a tab and its length.
+    e2e::PressKeys({VK_CONTROL, 'C'});
+    ExpectClipboardText(L"Intro\t5:30\r\n", __LINE__);
+
+    // On the Summary tab (the third tab, at the top right), the summary as text and as HTML.
+    const e2e::Capture schedule = e2e::CaptureClient(window);
+    e2e::Click(window, 333, 80);
+    ASSERT_TRUE(ChangesFrom(window, schedule));
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_CONTROL, 'C'});
+    ExpectClipboardText(L"Segment\tPlanned\tSpent\tDifference\r\n"
+                        L"Intro\t05:30\t00:00\t-05:30\r\n"
+                        L"Total\t05:30\t00:00\t-05:30\r\n",
+                        __LINE__);
+    const std::optional<std::string> html =
+        ClipboardBytes(::RegisterClipboardFormatW(L"HTML Format"));
+    ASSERT_TRUE(html.has_value());
+    EXPECT_TRUE(html->find("<td>Intro</td><td align=\"right\">05:30</td>") != std::string::npos);
+
+    // Back on the Schedule tab, Control+V asks first; Tab goes from "No" to "Yes", and Enter
+    // says it.
+    const e2e::Capture summary = e2e::CaptureClient(window);
+    e2e::Click(window, 66, 80);
+    ASSERT_TRUE(ChangesFrom(window, summary));
+    ASSERT_TRUE(Settles(window));
+    ASSERT_TRUE(
+        e2e::WaitUntil([] { return SetClipboardText(L"Welcome\t2:00\r\nQ&A\t10\t30\r\n"); }));
+    const e2e::Capture list = e2e::CaptureClient(window);
+    e2e::PressKeys({VK_CONTROL, 'V'});
+    ASSERT_TRUE(ChangesFrom(window, list));
+    ASSERT_TRUE(Settles(window));
+    e2e::PressKeys({VK_TAB});
+    e2e::PressKeys({VK_RETURN});
+    ASSERT_TRUE(Settles(window));
+
+    // The menu's sixth entry, "Copy schedule", gives the segments back with the pasted ones.
+    e2e::Click(window, 368, 28);
+    ASSERT_TRUE(Settles(window));
+    for (int entry = 0; entry < 5; ++entry) {
+        e2e::PressKeys({VK_DOWN});
+    }
+    e2e::PressKeys({VK_RETURN});
+    ExpectClipboardText(L"Intro\t5:30\r\nWelcome\t2:00\r\nQ&A\t10:30\r\n", __LINE__);
+    // Nothing is saved: the program ends with the test.
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {
