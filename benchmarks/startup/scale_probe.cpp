@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "no window\n");
             return 1;
         }
-        Accessibility a11y(session, QStringLiteral("vantrel"));
+        Accessibility a11y(session, QStringLiteral("Vantrel"));
         const auto timer = a11y.waitFor(QStringLiteral("Timer"), QStringLiteral("page tab"));
         const auto schedule = a11y.waitFor(QStringLiteral("Schedule"), QStringLiteral("page tab"));
         if (!timer || !schedule) {
