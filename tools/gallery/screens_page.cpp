@@ -69,7 +69,7 @@ QWidget* compactTimerViewPage() {
 QWidget* overtimeTimerViewPage() {
     auto* page = new SampleSchedule(true, seconds(75));
     auto* view = new TimerView(
-        page->schedule(), [] {}, page);
+        page->schedule(), [] {}, page, page->wallClock());
     page->show(view);
     view->refresh();
     return page;
