@@ -29,15 +29,15 @@
 #include "summary_report.h"
 #include "system_theme.h"
 #include "theme.h"
-#include "ui/announcer.h"
-#include "ui/circular_progress.h"
 #include "ui/confirm_action.h"
 #include "ui/schedule_management.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
 #include "ui/summary_view.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_view.h"
+#include "ui/widgets/announcer.h"
+#include "ui/widgets/circular_progress.h"
+#include "ui/widgets/sliding_tabs.h"
 #include "window_service.h"
 
 const char* const buildDate = "2025-02-15";

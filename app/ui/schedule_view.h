@@ -8,7 +8,7 @@
 
 #include "schedule.h"
 #include "stopwatch.h"
-#include "ui/segment_list_model.h"
+#include "ui/widgets/segment_list_model.h"
 
 class QAction;
 class QLabel;

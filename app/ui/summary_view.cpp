@@ -14,9 +14,9 @@
 #include "focus_ring_style.h"
 #include "schedule.h"
 #include "theme.h"
-#include "ui/elided_line.h"
-#include "ui/segment_list_model.h"
-#include "ui/two_line_row.h"
+#include "ui/widgets/elided_line.h"
+#include "ui/widgets/segment_list_model.h"
+#include "ui/widgets/two_line_row.h"
 
 class SummaryView::Model final : public SegmentListModel {
 public:

@@ -13,7 +13,7 @@
 
 #include "integer_text.h"
 #include "theme.h"
-#include "ui/bottom_sheet.h"
+#include "ui/widgets/bottom_sheet.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "focus_ring_style.h"
 #include "icons.h"
-#include "ui/elided_line.h"
-#include "ui/two_line_row.h"
+#include "ui/widgets/elided_line.h"
+#include "ui/widgets/two_line_row.h"
 
 namespace {
 

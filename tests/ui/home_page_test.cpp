@@ -31,12 +31,12 @@
 #include "main.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
-#include "ui/announcer.h"
-#include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"
+#include "ui/widgets/announcer.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 #include "window_service.h"
 
 namespace {

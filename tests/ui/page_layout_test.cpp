@@ -23,9 +23,9 @@
 #include "layout_activity.h"
 #include "main.h"
 #include "schedule_repo.h"
-#include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 #include "window_service.h"
 
 namespace {

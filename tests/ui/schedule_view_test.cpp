@@ -18,9 +18,9 @@
 #include <QToolTip>
 
 #include "theme.h"
-#include "ui/bottom_sheet.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"
+#include "ui/widgets/bottom_sheet.h"
 
 using namespace std::chrono_literals;
 

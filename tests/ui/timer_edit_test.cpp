@@ -14,7 +14,7 @@
 #include <QTest>
 
 #include "theme.h"
-#include "ui/bottom_sheet.h"
+#include "ui/widgets/bottom_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -19,9 +19,9 @@
 #include "gallery.h"
 #include "main.h"
 #include "schedule_repo.h"
-#include "ui/bottom_sheet.h"
-#include "ui/sliding_tabs.h"
 #include "ui/timer_view.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 #include "window_service.h"
 
 namespace {

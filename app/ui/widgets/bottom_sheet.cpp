@@ -1,4 +1,4 @@
-#include "ui/bottom_sheet.h"
+#include "ui/widgets/bottom_sheet.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/sliding_tabs.h"
+#include "ui/widgets/sliding_tabs.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "ui/material_dialog.h"
+#include "ui/widgets/material_dialog.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/two_line_row.h"
+#include "ui/widgets/two_line_row.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/segment_list_model.h"
+#include "ui/widgets/segment_list_model.h"
 
 void SegmentListModel::setRowCount(int rows) {
     if (rows > _rows) {

@@ -1,4 +1,4 @@
-#include "ui/elided_line.h"
+#include "ui/widgets/elided_line.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "ui/circular_progress.h"
+#include "ui/widgets/circular_progress.h"
 
 #include <algorithm>
 #include <cmath>
