@@ -1,4 +1,4 @@
-#include "agenda_text.h"
+#include "model/agenda_text.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <variant>
 
-#include "integer_text.h"
+#include "model/integer_text.h"
 #include "schedule.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 // The "mm:ss" that the timer and summary views show of a duration: the whole count of minutes,
 // at least two digits, and the seconds within the minute, two digits. Hours are not split off, as

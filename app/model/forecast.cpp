@@ -1,9 +1,9 @@
-#include "forecast.h"
+#include "model/forecast.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "saturating.h"
+#include "model/saturating.h"
 #include "schedule.h"
 
 const WallClock& systemWallClock() {

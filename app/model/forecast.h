@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 class Schedule;
 

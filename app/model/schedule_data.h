@@ -6,7 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "result.h"
+#include "model/result.h"
 #include "schedule.h"
 
 // The schedules file in memory. A fresh one is made for every repository operation.

@@ -1,4 +1,4 @@
-#include "segment_progress.h"
+#include "model/segment_progress.h"
 
 #include <chrono>
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "saturating.h"
+#include "model/saturating.h"
 
 class Schedule;
 class Timer;

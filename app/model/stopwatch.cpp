@@ -1,4 +1,4 @@
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 const Clock& steadyClock() {
     class Steady final : public Clock {

@@ -1,12 +1,12 @@
-#include "summary_report.h"
+#include "model/summary_report.h"
 
 #include <chrono>
 #include <string_view>
 #include <utility>
 
-#include "agenda_text.h"
-#include "duration_text.h"
-#include "saturating.h"
+#include "model/agenda_text.h"
+#include "model/duration_text.h"
+#include "model/saturating.h"
 #include "schedule.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "channel_window_service.h"
+#include "platform/channel_window_service.h"
 
 #include <nlohmann/json.hpp>
 

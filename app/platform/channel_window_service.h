@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "pending.h"
+#include "platform/window_service.h"
+#include "storage/pending.h"
 #include "vantrel/app_api.h"
-#include "window_service.h"
 
 // The window service of the program: the window-management plug-in, reached over the engine's
 // channel "window_manager".

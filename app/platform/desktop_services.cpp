@@ -1,4 +1,4 @@
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 // The desktop services of each platform, made for the entry from the classes in
 // desktop_services_linux.* and desktop_services_win32.*.
@@ -11,10 +11,10 @@
 #ifdef _WIN32
 #include <QAbstractNativeEventFilter>
 
-#include "desktop_services_win32.h"
+#include "platform/desktop_services_win32.h"
 #else
 #include "color_scheme.h"
-#include "desktop_services_linux.h"
+#include "platform/desktop_services_linux.h"
 #endif
 
 #ifdef _WIN32

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "segment_progress.h"
+#include "model/segment_progress.h"
 
 class QWidget;
 

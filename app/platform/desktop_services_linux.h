@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 class QDBusPendingCallWatcher;
 

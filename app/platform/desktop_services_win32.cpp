@@ -1,4 +1,4 @@
-#include "desktop_services_win32.h"
+#include "platform/desktop_services_win32.h"
 
 #include <utility>
 

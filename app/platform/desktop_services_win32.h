@@ -7,7 +7,7 @@
 
 #include <shobjidl.h>
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 // The Windows desktop services, over Win32 and the shell alone; tests stand in for the system
 // calls through the functions and the interface each one is given.

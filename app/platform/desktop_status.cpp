@@ -1,11 +1,11 @@
-#include "desktop_status.h"
+#include "platform/desktop_status.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
 
-#include "saturating.h"
+#include "model/saturating.h"
 #include "schedule.h"
 
 namespace {

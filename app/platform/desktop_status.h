@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "actions.h"
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 // Tells the desktop how the live schedule runs: keeps the display awake from a start to the next
 // pause (or the end, or the page going away), and shows the current segment's bar on the taskbar

@@ -1,4 +1,4 @@
-#include "system_theme.h"
+#include "platform/system_theme.h"
 
 // What every platform shares; each platform's own way of reading the setting is in
 // system_theme_linux.cpp and system_theme_win32.cpp.

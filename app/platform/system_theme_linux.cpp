@@ -1,4 +1,4 @@
-#include "system_theme.h"
+#include "platform/system_theme.h"
 
 #include <QDBusPendingCallWatcher>
 

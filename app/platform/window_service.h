@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pending.h"
+#include "storage/pending.h"
 
 // The window service: sizes the top-level window and holds it above other windows. The program
 // reaches the window-management plug-in through the engine; tests give a recording fake.

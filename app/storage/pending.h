@@ -10,7 +10,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "result.h"
+#include "model/result.h"
 
 // The result of an asynchronous operation. It completes later on the Qt event loop of the GUI
 // thread with a value or an error, never inside the call that started the operation; callbacks

@@ -1,4 +1,4 @@
-#include "schedules_file.h"
+#include "storage/schedules_file.h"
 
 #include <charconv>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "json_text.h"
+#include "storage/json/json_text.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "result.h"
+#include "model/result.h"
+#include "model/schedule_data.h"
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "schedule_data.h"
-#include "stopwatch.h"
 
 // The text of the schedules file, Schedules.json, to and from ScheduleData.
 

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "result.h"
+#include "model/result.h"
 
 // The system's own calls on the folder that holds the schedules file and on the file in it: the
 // lock that keeps two writers apart, a read that takes only a regular file of sane size, and a

@@ -1,4 +1,4 @@
-#include "schedules_folder.h"
+#include "storage/schedules_folder.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "icons.h"
+#include "style/icons.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "path_data.h"
+#include "style/path_data.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "material_style.h"
+#include "style/material_style.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "focus_ring_style.h"
+#include "style/focus_ring_style.h"
 #include "theme.h"
 
 // The application's look: Material 3 components drawn from the theme's colour roles and type

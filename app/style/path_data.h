@@ -4,7 +4,7 @@
 
 #include <QPainterPath>
 
-#include "result.h"
+#include "model/result.h"
 
 // Reads SVG path data into a path filled with the odd-even rule. It takes the commands M, L, H,
 // V, C, S and Z, absolute (upper case) and relative (lower case), each letter followed by one or

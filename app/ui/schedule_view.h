@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
 #include "ui/widgets/segment_list_model.h"
 
 class QAction;

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "duration_text.h"
-#include "focus_ring_style.h"
+#include "model/duration_text.h"
 #include "schedule.h"
+#include "style/focus_ring_style.h"
 #include "theme.h"
 #include "ui/widgets/elided_line.h"
 #include "ui/widgets/segment_list_model.h"

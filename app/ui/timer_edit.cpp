@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "integer_text.h"
+#include "model/integer_text.h"
 #include "theme.h"
 #include "ui/widgets/bottom_sheet.h"
 

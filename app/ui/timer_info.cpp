@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "focus_ring_style.h"
-#include "icons.h"
+#include "style/focus_ring_style.h"
+#include "style/icons.h"
 #include "ui/widgets/elided_line.h"
 #include "ui/widgets/two_line_row.h"
 

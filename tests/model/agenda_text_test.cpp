@@ -1,4 +1,4 @@
-#include "agenda_text.h"
+#include "model/agenda_text.h"
 
 #include <cstdint>
 #include <limits>

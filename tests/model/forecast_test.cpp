@@ -1,4 +1,4 @@
-#include "forecast.h"
+#include "model/forecast.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "schedule_data.h"
+#include "model/schedule_data.h"
 
 #include <limits>
 #include <string>

@@ -1,4 +1,4 @@
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 #include <gtest/gtest.h>
 

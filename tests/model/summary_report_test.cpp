@@ -1,4 +1,4 @@
-#include "summary_report.h"
+#include "model/summary_report.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "desktop_services_linux.h"
+#include "platform/desktop_services_linux.h"
 
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
 // The Windows desktop services, run by the host's test runner under Wine: through their seams,
 // and against the system's own calls where Wine has them.
 
-#include "desktop_services_win32.h"
+#include "platform/desktop_services_win32.h"
 
 #include <memory>
 #include <string>

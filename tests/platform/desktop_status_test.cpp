@@ -1,4 +1,4 @@
-#include "desktop_status.h"
+#include "platform/desktop_status.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "schedules_file.h"
+#include "storage/schedules_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "json_text.h"
 #include "process_locale.h"
+#include "storage/json/json_text.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -1,4 +1,4 @@
-#include "focus_ring_style.h"
+#include "style/focus_ring_style.h"
 
 #include <algorithm>
 #include <cmath>

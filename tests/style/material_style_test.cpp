@@ -1,4 +1,4 @@
-#include "material_style.h"
+#include "style/material_style.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "icons.h"
+#include "style/icons.h"
 #include "theme.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "path_data.h"
+#include "style/path_data.h"
 
 #include <cstdlib>
 #include <string>

@@ -29,6 +29,7 @@
 
 #include "actions.h"
 #include "main.h"
+#include "platform/window_service.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
 #include "ui/schedule_view.h"
@@ -37,7 +38,6 @@
 #include "ui/widgets/announcer.h"
 #include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/sliding_tabs.h"
-#include "window_service.h"
 
 namespace {
 

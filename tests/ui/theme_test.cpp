@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "icons.h"
-#include "material_style.h"
+#include "style/icons.h"
+#include "style/material_style.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "actions.h"
 #include "gallery.h"
 #include "main.h"
+#include "platform/window_service.h"
 #include "schedule_repo.h"
 #include "ui/timer_view.h"
 #include "ui/widgets/bottom_sheet.h"
 #include "ui/widgets/sliding_tabs.h"
-#include "window_service.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "gallery.h"
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
 #include "ui/schedule_view.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"

@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "storage/json/json_text.h"
 
 #include <algorithm>
 #include <bit>

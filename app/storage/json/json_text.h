@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "result.h"
+#include "model/result.h"
 
 // JSON text to and from nlohmann's ordered_json, for the schedules file.
 //

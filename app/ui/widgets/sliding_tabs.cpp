@@ -1,4 +1,4 @@
-#include "sliding_tabs.h"
+#include "ui/widgets/sliding_tabs.h"
 
 #include <cmath>
 

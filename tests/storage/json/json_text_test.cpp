@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "storage/json/json_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "schedules_file.h"
+#include "storage/schedules_file.h"
 
 using Json = nlohmann::ordered_json;
 
