@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "manual_clock.h"
 #include "model/stopwatch.h"
 #include "schedule.h"
 #include "style/icons.h"

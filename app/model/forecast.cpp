@@ -17,10 +17,6 @@ const WallClock& systemWallClock() {
     return clock;
 }
 
-WallTime ManualWallClock::now() const {
-    return finishAt(_at, _clock->now());
-}
-
 std::optional<Forecast> forecast(const Schedule& schedule, Duration timeLeftCurrent) {
     const std::vector<TimerPtr>& timers = schedule.timers();
     if (timers.empty()) {

@@ -23,20 +23,6 @@ public:
 // The system's clock, shared by the whole process.
 const WallClock& systemWallClock();
 
-// A time of day that moves with a monotonic clock: `at` when `clock` reads zero. Driven by a
-// ManualClock, the time of day and the stopwatches move together, exactly, as they do for real.
-class ManualWallClock final : public WallClock {
-public:
-    ManualWallClock(const Clock& clock, WallTime at)
-        : _clock(&clock)
-        , _at(at) {}
-    WallTime now() const override;
-
-private:
-    const Clock* _clock;
-    WallTime _at;
-};
-
 // When a schedule will end by its plan, counted from now.
 struct Forecast {
     // Whether it has run at all since it was made, cleared or reset while stopped; until it has,

@@ -16,16 +16,6 @@ public:
 // The monotonic clock of the platform, shared by the whole process.
 const Clock& steadyClock();
 
-// A clock that moves only when told to.
-class ManualClock final : public Clock {
-public:
-    Duration now() const override { return _now; }
-    void advance(Duration by) { _now += by; }
-
-private:
-    Duration _now{0};
-};
-
 // Adds up running time. Starting a running stopwatch or stopping a stopped one does nothing;
 // reset sets the reading to zero and keeps the running state, so a running stopwatch goes on
 // counting from zero.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 // Shows a segment where a comparison fails.

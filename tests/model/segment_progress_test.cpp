@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 using namespace std::chrono_literals;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
+
 using namespace std::chrono_literals;
 
 TEST(Stopwatch, FollowsStartStopResetRules) {

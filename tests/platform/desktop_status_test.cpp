@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "recording_desktop_services.h"
 #include "schedule.h"
 

@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "process_locale.h"
 
 using namespace std::chrono_literals;

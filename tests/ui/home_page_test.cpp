@@ -29,6 +29,7 @@
 
 #include "actions.h"
 #include "main.h"
+#include "manual_clock.h"
 #include "platform/window_service.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"

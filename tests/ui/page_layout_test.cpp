@@ -22,6 +22,7 @@
 
 #include "layout_activity.h"
 #include "main.h"
+#include "manual_clock.h"
 #include "platform/window_service.h"
 #include "schedule_repo.h"
 #include "ui/schedule_view.h"

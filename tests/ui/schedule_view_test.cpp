@@ -17,6 +17,7 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
+#include "manual_clock.h"
 #include "theme.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"

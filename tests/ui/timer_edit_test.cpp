@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "manual_clock.h"
 #include "theme.h"
 #include "ui/widgets/bottom_sheet.h"
 

@@ -18,6 +18,7 @@
 #include "actions.h"
 #include "gallery.h"
 #include "main.h"
+#include "manual_clock.h"
 #include "platform/window_service.h"
 #include "schedule_repo.h"
 #include "ui/timer_view.h"

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "gallery.h"
+#include "manual_clock.h"
 #include "model/stopwatch.h"
 #include "schedule.h"
 #include "ui/schedule_view.h"
