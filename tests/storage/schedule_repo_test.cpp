@@ -1082,7 +1082,7 @@ TEST_F(ScheduleRepoTest, TwoProcessesSavingAtOnceLoseNothing) {
         }
     }
     EXPECT_EQ(failed, std::vector<std::string>{});
-    EXPECT_EQ(saved.size() + failed.size(), std::size_t{2 * count});
+    EXPECT_EQ(saved.size() + failed.size(), 2 * std::size_t{count});
 
     Names stored = valueOf(repo.getScheduleNames());
     std::sort(stored.begin(), stored.end());
