@@ -9,12 +9,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "channel_window_service.h"
-#include "desktop_services.h"
-#include "icons.h"
 #include "main.h"
-#include "pending.h"
+#include "platform/channel_window_service.h"
+#include "platform/desktop_services.h"
 #include "schedule_repo.h"
+#include "storage/pending.h"
+#include "style/icons.h"
 #include "vantrel/app_api.h"
 
 namespace {

@@ -22,23 +22,23 @@
 #include <QVBoxLayout>
 
 #include "actions.h"
-#include "agenda_text.h"
-#include "desktop_status.h"
-#include "icons.h"
+#include "model/agenda_text.h"
+#include "model/summary_report.h"
+#include "platform/desktop_status.h"
+#include "platform/system_theme.h"
+#include "platform/window_service.h"
 #include "schedule_repo.h"
-#include "summary_report.h"
-#include "system_theme.h"
+#include "style/icons.h"
 #include "theme.h"
-#include "ui/announcer.h"
-#include "ui/circular_progress.h"
 #include "ui/confirm_action.h"
 #include "ui/schedule_management.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
 #include "ui/summary_view.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_view.h"
-#include "window_service.h"
+#include "ui/widgets/announcer.h"
+#include "ui/widgets/circular_progress.h"
+#include "ui/widgets/sliding_tabs.h"
 
 const char* const buildDate = "2025-02-15";
 const QString MyApp::title = QStringLiteral("Vantrel");

@@ -12,11 +12,11 @@
 #include <QString>
 #include <QWidget>
 
-#include "desktop_services.h"
-#include "forecast.h"
-#include "result.h"
+#include "model/forecast.h"
+#include "model/result.h"
+#include "model/stopwatch.h"
+#include "platform/desktop_services.h"
 #include "schedule.h"
-#include "stopwatch.h"
 #include "vantrel/app_api.h"
 
 class CircularProgress;

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saturating.h"
+#include "model/saturating.h"
 
 Schedule::Schedule(const Clock& clock)
     : _stopwatch(clock) {}

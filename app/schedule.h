@@ -7,8 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "result.h"
-#include "stopwatch.h"
+#include "model/result.h"
+#include "model/stopwatch.h"
 #include "timer.h"
 
 // Segments are shared: a load hands the segments of a schedule read from the file to the live

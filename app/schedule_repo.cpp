@@ -12,8 +12,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "json_text.h"
-#include "schedules_file.h"
+#include "storage/json/json_text.h"
+#include "storage/schedules_file.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QObject>
 #include <QString>
 
-#include "pending.h"
-#include "result.h"
+#include "model/result.h"
+#include "model/schedule_data.h"
 #include "schedule.h"
-#include "schedule_data.h"
-#include "schedules_folder.h"
+#include "storage/pending.h"
+#include "storage/schedules_folder.h"
 
 // Whether two titles are the same regardless of case, as a save matches a stored title: equal
 // once both are lower-cased by the Unicode mapping, with nothing trimmed or normalised.

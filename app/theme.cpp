@@ -11,7 +11,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
-#include "material_style.h"
+#include "style/material_style.h"
 
 namespace {
 

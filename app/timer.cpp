@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "saturating.h"
+#include "model/saturating.h"
 
 Timer::Timer(std::string name, std::int64_t minutes, std::int64_t seconds, const Clock& clock)
     : _name(std::move(name))

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 // One segment of a schedule: a named span of planned time and a stopwatch that adds up the real
 // time spent in it. The plan fields never change after construction; editing a segment makes a

@@ -13,11 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "json_text.h"
-#include "schedule_data.h"
+#include "model/schedule_data.h"
 #include "schedule_repo.h"
-#include "schedules_file.h"
-#include "schedules_folder.h"
+#include "storage/json/json_text.h"
+#include "storage/schedules_file.h"
+#include "storage/schedules_folder.h"
 
 namespace {
 

@@ -18,9 +18,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "icons.h"
+#include "manual_clock.h"
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
+#include "style/icons.h"
 #include "theme.h"
 #include "ui/schedule_view.h"
 #include "ui/timer_view.h"

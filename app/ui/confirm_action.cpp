@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "theme.h"
-#include "ui/material_dialog.h"
+#include "ui/widgets/material_dialog.h"
 
 Pending<Done> performIfConfirmed(QWidget* parent, const std::string& question,
                                  std::function<void()> action) {

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-#include "pending.h"
-#include "result.h"
+#include "model/result.h"
+#include "storage/pending.h"
 
 class QWidget;
 

@@ -12,8 +12,8 @@
 #include <QVBoxLayout>
 
 #include "theme.h"
-#include "ui/circular_progress.h"
-#include "ui/material_dialog.h"
+#include "ui/widgets/circular_progress.h"
+#include "ui/widgets/material_dialog.h"
 
 namespace {
 

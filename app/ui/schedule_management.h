@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "pending.h"
-#include "result.h"
+#include "model/result.h"
+#include "storage/pending.h"
 
 class QWidget;
 

@@ -20,7 +20,7 @@
 #include <QPointer>
 #include <QScrollBar>
 
-#include "icons.h"
+#include "style/icons.h"
 #include "theme.h"
 #include "ui/confirm_action.h"
 #include "ui/timer_edit.h"

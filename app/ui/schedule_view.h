@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
-#include "ui/segment_list_model.h"
+#include "ui/widgets/segment_list_model.h"
 
 class QAction;
 class QLabel;

@@ -10,13 +10,13 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "duration_text.h"
-#include "focus_ring_style.h"
+#include "model/duration_text.h"
 #include "schedule.h"
+#include "style/focus_ring_style.h"
 #include "theme.h"
-#include "ui/elided_line.h"
-#include "ui/segment_list_model.h"
-#include "ui/two_line_row.h"
+#include "ui/widgets/elided_line.h"
+#include "ui/widgets/segment_list_model.h"
+#include "ui/widgets/two_line_row.h"
 
 class SummaryView::Model final : public SegmentListModel {
 public:

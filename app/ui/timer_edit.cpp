@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "integer_text.h"
+#include "model/integer_text.h"
 #include "theme.h"
-#include "ui/bottom_sheet.h"
+#include "ui/widgets/bottom_sheet.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
 
 class BottomSheet;
 class QLabel;

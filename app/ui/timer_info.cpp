@@ -10,10 +10,10 @@
 #include <QTextDocument>
 #include <QToolTip>
 
-#include "focus_ring_style.h"
-#include "icons.h"
-#include "ui/elided_line.h"
-#include "ui/two_line_row.h"
+#include "style/focus_ring_style.h"
+#include "style/icons.h"
+#include "ui/widgets/elided_line.h"
+#include "ui/widgets/two_line_row.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <QTimer>
 
 #include "actions.h"
-#include "duration_text.h"
-#include "forecast.h"
-#include "icons.h"
-#include "plain_text.h"
+#include "model/duration_text.h"
+#include "model/forecast.h"
 #include "schedule.h"
+#include "style/icons.h"
 #include "theme.h"
+#include "ui/widgets/plain_text.h"
 
 namespace {
 

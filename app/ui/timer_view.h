@@ -7,9 +7,9 @@
 #include <QString>
 #include <QWidget>
 
-#include "forecast.h"
-#include "segment_progress.h"
-#include "stopwatch.h"
+#include "model/forecast.h"
+#include "model/segment_progress.h"
+#include "model/stopwatch.h"
 
 class IntentButton;
 class QBoxLayout;

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "main.h"
+#include "platform/window_service.h"
 #include "schedule_repo.h"
-#include "window_service.h"
 
 namespace {
 

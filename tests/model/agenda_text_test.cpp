@@ -1,4 +1,4 @@
-#include "agenda_text.h"
+#include "model/agenda_text.h"
 
 #include <cstdint>
 #include <limits>
@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 // Shows a segment where a comparison fails.

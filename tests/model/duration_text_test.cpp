@@ -1,4 +1,4 @@
-#include "duration_text.h"
+#include "model/duration_text.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "forecast.h"
+#include "model/forecast.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 using namespace std::chrono_literals;

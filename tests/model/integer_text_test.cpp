@@ -1,4 +1,4 @@
-#include "integer_text.h"
+#include "model/integer_text.h"
 
 #include <limits>
 #include <optional>

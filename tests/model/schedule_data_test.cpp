@@ -1,4 +1,4 @@
-#include "schedule_data.h"
+#include "model/schedule_data.h"
 
 #include <limits>
 #include <string>
@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+
+#include "manual_clock.h"
 
 using namespace std::chrono_literals;
 using Json = nlohmann::ordered_json;

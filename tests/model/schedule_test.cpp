@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -1,4 +1,4 @@
-#include "segment_progress.h"
+#include "model/segment_progress.h"
 
 #include <cstdint>
 #include <limits>
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 using namespace std::chrono_literals;

@@ -1,6 +1,8 @@
-#include "stopwatch.h"
+#include "model/stopwatch.h"
 
 #include <gtest/gtest.h>
+
+#include "manual_clock.h"
 
 using namespace std::chrono_literals;
 

@@ -1,4 +1,4 @@
-#include "summary_report.h"
+#include "model/summary_report.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 using namespace std::chrono_literals;

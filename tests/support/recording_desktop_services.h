@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "desktop_services.h"
+#include "platform/desktop_services.h"
 
 // Desktop services that record what they are asked, for the tests of what asks them.
 class RecordingIdleInhibit final : public IdleInhibitService {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtTest/qtestspontaneevent.h>
 
+#include "manual_clock.h"
 #include "schedule.h"
 
 using namespace std::chrono_literals;

@@ -29,15 +29,16 @@
 
 #include "actions.h"
 #include "main.h"
+#include "manual_clock.h"
+#include "platform/window_service.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
-#include "ui/announcer.h"
-#include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"
-#include "window_service.h"
+#include "ui/widgets/announcer.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 
 namespace {
 

@@ -22,11 +22,12 @@
 
 #include "layout_activity.h"
 #include "main.h"
+#include "manual_clock.h"
+#include "platform/window_service.h"
 #include "schedule_repo.h"
-#include "ui/bottom_sheet.h"
 #include "ui/schedule_view.h"
-#include "ui/sliding_tabs.h"
-#include "window_service.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 
 namespace {
 

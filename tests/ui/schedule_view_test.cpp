@@ -17,10 +17,11 @@
 #include <QTextDocumentFragment>
 #include <QToolTip>
 
+#include "manual_clock.h"
 #include "theme.h"
-#include "ui/bottom_sheet.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"
+#include "ui/widgets/bottom_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "manual_clock.h"
 #include "schedule.h"
 #include "theme.h"
 #include "ui/schedule_view.h"

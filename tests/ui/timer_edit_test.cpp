@@ -13,8 +13,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "manual_clock.h"
 #include "theme.h"
-#include "ui/bottom_sheet.h"
+#include "ui/widgets/bottom_sheet.h"
 
 using namespace std::chrono_literals;
 

@@ -17,6 +17,7 @@
 #include <QTimerEvent>
 
 #include "actions.h"
+#include "manual_clock.h"
 #include "schedule.h"
 #include "theme.h"
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gallery.h"
-#include "icons.h"
+#include "style/icons.h"
 #include "theme.h"
 
 namespace {

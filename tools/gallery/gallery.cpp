@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "focus_ring_style.h"
+#include "style/focus_ring_style.h"
 
 std::map<QString, GalleryPage>& galleryPages() {
     static std::map<QString, GalleryPage> pages;

@@ -6,7 +6,7 @@
 #include <QSize>
 #include <QString>
 
-#include "forecast.h"
+#include "model/forecast.h"
 
 class QWidget;
 

@@ -18,11 +18,12 @@
 #include "actions.h"
 #include "gallery.h"
 #include "main.h"
+#include "manual_clock.h"
+#include "platform/window_service.h"
 #include "schedule_repo.h"
-#include "ui/bottom_sheet.h"
-#include "ui/sliding_tabs.h"
 #include "ui/timer_view.h"
-#include "window_service.h"
+#include "ui/widgets/bottom_sheet.h"
+#include "ui/widgets/sliding_tabs.h"
 
 namespace {
 

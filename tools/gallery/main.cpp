@@ -13,9 +13,9 @@
 #include <QTextStream>
 #include <QWidget>
 
-#include "focus_ring_style.h"
 #include "gallery.h"
-#include "icons.h"
+#include "style/focus_ring_style.h"
+#include "style/icons.h"
 #include "theme.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <QWidget>
 
 #include "gallery.h"
+#include "manual_clock.h"
+#include "model/stopwatch.h"
 #include "schedule.h"
-#include "stopwatch.h"
 #include "ui/schedule_view.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"
@@ -69,7 +70,7 @@ QWidget* compactTimerViewPage() {
 QWidget* overtimeTimerViewPage() {
     auto* page = new SampleSchedule(true, seconds(75));
     auto* view = new TimerView(
-        page->schedule(), [] {}, page);
+        page->schedule(), [] {}, page, page->wallClock());
     page->show(view);
     view->refresh();
     return page;

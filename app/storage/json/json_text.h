@@ -1,0 +1,194 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/result.h"
+
+// JSON text to and from nlohmann's ordered_json, for the schedules file.
+//
+// Strings inside an ordered_json hold UTF-8, with one widening: a UTF-16 surrogate half that is
+// not part of a pair, which JSON text can only spell as an escape such as \ud800, is held as its
+// three-byte generalised UTF-8 form (ED A0 80 for U+D800). No valid UTF-8 contains such a
+// sequence, so it cannot be confused with anything the file spells directly, and the writer turns
+// it back into the escape it was read from.
+
+// The UTF-16 code unit of the lone surrogate half held in its three-byte form at `at` in `text`,
+// or none when the bytes there are something else.
+std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at);
+
+// The deepest nesting of arrays and objects that the reader accepts.
+inline constexpr int jsonMaxDepth = 512;
+
+// Decodes any JSON text (RFC 8259) whose bytes are valid UTF-8; a byte-order mark at the start is
+// skipped. Where an object holds a key twice, the later value counts. Integers written without
+// fraction or exponent are held as number_integer when negative and number_unsigned otherwise,
+// as nlohmann's own reader holds them; those too large for 64 bits, and every number written with
+// a fraction or an exponent, are held as number_float. Fails with "line L, column C: what is
+// wrong"; the column counts characters from 1.
+Result<nlohmann::ordered_json> parseJsonText(std::string_view text);
+
+// The text that a reader reads: `text` without a byte-order mark, once its bytes are known to be
+// valid UTF-8. Fails like parseJsonText at the first byte that is not.
+Result<std::string_view> checkJsonEncoding(std::string_view text);
+
+// `text` without the byte-order mark it may begin with, as checkJsonEncoding gives it back.
+std::string_view withoutByteOrderMark(std::string_view text);
+
+// Reads JSON text one piece at a time, for readers that know what to expect; parseJsonText is
+// made of it. Every read that returns false (or no value) has recorded why, and error() tells it.
+//
+// The reader checks the UTF-8 of every string it reads, and every other byte it accepts is ASCII,
+// so a text that it reads to the end without a failure is valid UTF-8 and needs no check of its
+// own. Its errors are those of parseJsonText only for a text that checkJsonEncoding accepts: for
+// any other, the error to tell is the one checkJsonEncoding gives, as parseJsonText does.
+class JsonReader final {
+public:
+    // Reads `text` from the byte at `from` on.
+    explicit JsonReader(std::string_view text, std::size_t from = 0)
+        : _text(text)
+        , _at(from) {}
+
+    // Where the next value begins: the offset after white space.
+    std::size_t offset();
+
+    // The next character after white space, or '\0' at the end of the text.
+    char peek() {
+        skipSpace();
+        return _at < _text.size() ? _text[_at] : '\0';
+    }
+    // Skips white space, and `c` if it comes next.
+    bool skip(char c) {
+        skipSpace();
+        if (_at < _text.size() && _text[_at] == c) {
+            ++_at;
+            return true;
+        }
+        return false;
+    }
+    // Skips white space; fails unless the text ends there.
+    bool end();
+    // Any value, nested at most jsonMaxDepth deep.
+    bool value(nlohmann::ordered_json& out);
+    // A string, after white space, appended to `out`.
+    bool string(std::string& out);
+    // A string, after white space, for a reader that only looks at it: `out` shows it in the text
+    // itself when it holds no escape, and in `buffer`, decoded, when it does.
+    bool string(std::string_view& out, std::string& buffer);
+    // A string, after white space, checked as string() checks it and then dropped.
+    bool skipString();
+    // The name of an object's member and the colon after it, each after white space, with the name
+    // given as string(out, buffer) gives a string. Fails as value() fails at a member name that is
+    // not in double quotes or has no colon after it.
+    bool key(std::string_view& out, std::string& buffer);
+    // A number written without fraction or exponent that fits in 64 signed bits. Fails, with no
+    // error recorded, for any other number that is well formed.
+    std::optional<std::int64_t> integer();
+    // The word `spelling`, such as null, after white space.
+    bool word(std::string_view spelling);
+
+    Error error() const;
+
+private:
+    bool value(nlohmann::ordered_json& out, int depth);
+    bool object(nlohmann::ordered_json& out, int depth);
+    bool array(nlohmann::ordered_json& out, int depth);
+    bool stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
+    bool stringRest(std::string* out);
+    bool escape(std::string* out);
+    bool unicodeEscape(std::string* out);
+    std::optional<std::uint32_t> hexQuad(std::size_t at) const;
+    // Scans a number; its text is [start, _at).
+    struct NumberToken {
+        std::size_t start;
+        bool negative;
+        bool integral;
+        bool negativeExponent;
+    };
+    std::optional<NumberToken> numberToken();
+    std::optional<std::int64_t> exactInteger();
+    bool number(nlohmann::ordered_json& out);
+    void skipDigits();
+    // Most tokens follow the one before directly: the test for that is made where the reader is
+    // used, and only what may be white space goes further.
+    void skipSpace() {
+        if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
+            skipWhiteSpace();
+        }
+    }
+    void skipWhiteSpace();
+    std::string here() const;
+    bool fail(std::size_t at, std::string message);
+    // Fails at the current offset: "expected `expected`, found" what is there.
+    bool failExpecting(std::string_view expected);
+
+    std::string_view _text;
+    std::size_t _at = 0;
+    std::size_t _errorAt = 0;
+    std::string _error;
+};
+
+// Encodes `value` with an indentation of four spaces per level and no final line feed, the layout
+// of nlohmann's dump(4). Strings are escaped as JSON requires and no further, with \u escapes in
+// lower-case hexadecimal; a lone surrogate held in its three-byte form is written back as its
+// escape (\ud800), and any other byte that is not UTF-8 is written as U+FFFD.
+std::string writeJsonText(const nlohmann::ordered_json& value);
+
+// Writes JSON text one value at a time, in the layout of writeJsonText: objects and arrays with
+// members open a line for each member, indented four spaces deeper than the line they open on;
+// empty ones are {} and []. Inside an object, each value follows its key.
+class JsonWriter final {
+public:
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);
+    void string(std::string_view value);
+    void integer(std::int64_t value);
+    void integer(std::uint64_t value);
+    // A value already in JSON form, such as true or 1.5.
+    void literal(std::string_view text);
+
+    void reserve(std::size_t size) { _text.reserve(size); }
+    std::string take() { return std::move(_text); }
+
+private:
+    static constexpr std::size_t indentWidth = 4;
+
+    void beginValue();
+    void endContainer(char close);
+
+    std::string _text;
+    // For each open object or array, whether it has a member yet.
+    std::vector<bool> _open;
+    bool _afterKey = false;
+};
+
+// One step of a path into a JSON value: the member `member` of an object, or, when `member` is
+// empty, the element at `index` of an array.
+struct JsonStep {
+    std::string member;
+    std::size_t index = 0;
+};
+
+// The offset in `text` (a text that checkJsonEncoding accepted) of the value that `path` leads to
+// from the top-level value, or none when the text holds no such value. Where an object gives a
+// key more than once, the path follows its last value, the one parseJsonText keeps.
+std::optional<std::size_t> jsonValueOffset(std::string_view text,
+                                           const std::vector<JsonStep>& path);
+
+// The 1-based line and column (counted in characters) of the byte at `offset` in `text`, which
+// must be valid UTF-8 up to that byte.
+struct TextPosition {
+    std::size_t line;
+    std::size_t column;
+};
+TextPosition textPosition(std::string_view text, std::size_t offset);
