@@ -49,6 +49,16 @@ protected:
 private:
     using Level = ProgressLevel;
 
+    // The steps of the constructor: the refresh timer, then the view's parts top to bottom.
+    void _makeRefreshTimer();
+    // The segment's name and its countdown.
+    void _makeSegmentLines();
+    void _makeBar();
+    // How far the schedule is behind and when it ends.
+    void _makeScheduleLines();
+    QBoxLayout* _makeButtons();
+    void _layOut(QBoxLayout* buttons);
+
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.
     static QString _stateWords(double progress, Level level);
