@@ -347,7 +347,8 @@ void MaterialStyle::_drawTabLabel(const QStyleOptionTab& tab, QPainter* painter,
     label.state &= ~State_HasFocus;
     const QFont font = painter->font();
     painter->setFont(_text.labelLarge);
-    commonStyle(baseStyle())->QCommonStyle::drawControl(CE_TabBarTabLabel, &label, painter, widget);
+    const QCommonStyle* common = commonStyle(baseStyle());
+    common->QCommonStyle::drawControl(CE_TabBarTabLabel, &label, painter, widget);
     painter->setFont(font);
     if ((tab.state & State_HasFocus) != 0) {
         QStyleOptionFocusRect focus;

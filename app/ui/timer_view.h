@@ -93,16 +93,16 @@ private:
     Level _progressColor = Level::Green;
     bool _isRunning = false;
     bool _hasNext = true;
-    QTimer* _refreshTimer;
+    QTimer* _refreshTimer = nullptr;
 
-    QBoxLayout* _layout;
-    QLabel* _nameLabel;
-    QLabel* _timeLabel;
-    QProgressBar* _bar;
-    QLabel* _behindLabel;
-    QWidget* _forecastLine;
-    QLabel* _forecastLabel;
-    QPushButton* _compactButton;
-    IntentButton* _pauseButton;
-    IntentButton* _advanceButton;
+    QBoxLayout* _layout = nullptr;
+    QLabel* _nameLabel = nullptr;
+    QLabel* _timeLabel = nullptr;
+    QProgressBar* _bar = nullptr;
+    QLabel* _behindLabel = nullptr;
+    QWidget* _forecastLine = nullptr;
+    QLabel* _forecastLabel = nullptr;
+    QPushButton* _compactButton = nullptr;
+    IntentButton* _pauseButton = nullptr;
+    IntentButton* _advanceButton = nullptr;
 };
