@@ -33,59 +33,9 @@ QColor namedLevelColor(const QWidget* bar) {
     return {};
 }
 
-bool isToolTip(const QWidget* widget) {
-    return widget != nullptr && widget->inherits("QTipLabel");
-}
-
-// The text tone a widget is marked with, or an invalid colour.
-QColor toneColor(const ColorScheme& s, const QWidget* widget) {
-    const QString tone = stringProperty(widget, "tone");
-    if (tone == QLatin1String("error")) {
-        return s.error;
-    }
-    if (tone == QLatin1String("variant")) {
-        return s.onSurfaceVariant;
-    }
-    if (tone == QLatin1String("primary")) {
-        return s.primary;
-    }
-    return {};
-}
-
-// Every role that carries the colour of text, for the colour groups given.
-void setTextColor(QPalette& palette, QPalette::ColorGroup group, const QWidget* widget,
-                  const QColor& color) {
-    for (const auto role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, widget->foregroundRole()}) {
-        palette.setColor(group, role, color);
-    }
-    // Placeholders are the text colour at half its opacity.
-    QColor placeholder = color;
-    placeholder.setAlpha((color.alpha() + 1) / 2);
-    palette.setColor(group, QPalette::PlaceholderText, placeholder);
-}
-
-void setTextColor(QPalette& palette, const QWidget* widget, const QColor& enabled,
-                  const QColor& disabled) {
-    setTextColor(palette, QPalette::Active, widget, enabled);
-    setTextColor(palette, QPalette::Inactive, widget, enabled);
-    setTextColor(palette, QPalette::Disabled, widget, disabled);
-}
-
-const QFont* textStyleFont(const TextTheme& text, const QWidget* widget) {
-    const QString name = stringProperty(widget, "textStyle");
-    if (name.isEmpty()) {
-        return nullptr;
-    }
-    for (const auto& style : TextTheme::styles()) {
-        if (name == QLatin1String(style.name)) {
-            return &(text.*style.font);
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
+
+// ---- The boxes of the components
 
 QColor faded(QColor color, int percent) {
     color.setAlphaF(static_cast<float>(percent / 100.0));
@@ -350,6 +300,58 @@ Box surfaceBox(const ColorScheme& s, const QString& surface) {
 // ---- What each class of widget is given
 
 namespace {
+
+bool isToolTip(const QWidget* widget) {
+    return widget != nullptr && widget->inherits("QTipLabel");
+}
+
+// The text tone a widget is marked with, or an invalid colour.
+QColor toneColor(const ColorScheme& s, const QWidget* widget) {
+    const QString tone = stringProperty(widget, "tone");
+    if (tone == QLatin1String("error")) {
+        return s.error;
+    }
+    if (tone == QLatin1String("variant")) {
+        return s.onSurfaceVariant;
+    }
+    if (tone == QLatin1String("primary")) {
+        return s.primary;
+    }
+    return {};
+}
+
+// Every role that carries the colour of text, for the colour groups given.
+void setTextColor(QPalette& palette, QPalette::ColorGroup group, const QWidget* widget,
+                  const QColor& color) {
+    for (const auto role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, widget->foregroundRole()}) {
+        palette.setColor(group, role, color);
+    }
+    // Placeholders are the text colour at half its opacity.
+    QColor placeholder = color;
+    placeholder.setAlpha((color.alpha() + 1) / 2);
+    palette.setColor(group, QPalette::PlaceholderText, placeholder);
+}
+
+void setTextColor(QPalette& palette, const QWidget* widget, const QColor& enabled,
+                  const QColor& disabled) {
+    setTextColor(palette, QPalette::Active, widget, enabled);
+    setTextColor(palette, QPalette::Inactive, widget, enabled);
+    setTextColor(palette, QPalette::Disabled, widget, disabled);
+}
+
+const QFont* textStyleFont(const TextTheme& text, const QWidget* widget) {
+    const QString name = stringProperty(widget, "textStyle");
+    if (name.isEmpty()) {
+        return nullptr;
+    }
+    for (const auto& style : TextTheme::styles()) {
+        if (name == QLatin1String(style.name)) {
+            return &(text.*style.font);
+        }
+    }
+    return nullptr;
+}
 
 Styling buttonStyling(const ColorScheme& s, const TextTheme& text, const QPushButton* button) {
     const ButtonKind kind = buttonKind(button);
