@@ -20,6 +20,38 @@ QColor rgb(unsigned value) {
                            static_cast<int>((value >> 8) & 0xFF), static_cast<int>(value & 0xFF));
 }
 
+// The table of roles with the values of both schemes.
+struct RoleValue {
+    ColorScheme::Role role;
+    unsigned light;
+    unsigned dark;
+};
+
+#define VANTREL_ROLE_VALUE(name, light, dark) RoleValue{{#name, &ColorScheme::name}, light, dark},
+constexpr std::array roleValues{VANTREL_COLOR_ROLES(VANTREL_ROLE_VALUE)};
+#undef VANTREL_ROLE_VALUE
+
+ColorScheme schemeOf(bool dark) {
+    ColorScheme scheme;
+    scheme.isDark = dark;
+    for (const RoleValue& value : roleValues) {
+        scheme.*value.role.color = rgb(dark ? value.dark : value.light);
+    }
+    return scheme;
+}
+
+// The type scale's table.
+struct StyleValue {
+    TextTheme::Style style;
+    int pixels;
+    QFont::Weight weight;
+};
+
+#define VANTREL_STYLE_VALUE(name, pixels, weight)                                                  \
+    StyleValue{{#name, &TextTheme::name}, pixels, QFont::weight},
+constexpr std::array styleValues{VANTREL_TEXT_STYLES(VANTREL_STYLE_VALUE)};
+#undef VANTREL_STYLE_VALUE
+
 QPalette paletteFor(const ColorScheme& s) {
     QPalette p;
     const auto all = [&p](QPalette::ColorRole role, const QColor& color) {
@@ -68,169 +100,23 @@ QColor layeredColor(const QColor& base, const QColor& layer, double opacity) {
 }
 
 const ColorScheme& ColorScheme::light() {
-    static const ColorScheme scheme = [] {
-        ColorScheme s;
-        s.isDark = false;
-        s.primary = rgb(0x505B92);
-        s.onPrimary = rgb(0xFFFFFF);
-        s.primaryContainer = rgb(0xDEE1FF);
-        s.onPrimaryContainer = rgb(0x394379);
-        s.primaryFixed = rgb(0xDEE1FF);
-        s.primaryFixedDim = rgb(0xBAC3FF);
-        s.onPrimaryFixed = rgb(0x09164B);
-        s.onPrimaryFixedVariant = rgb(0x394379);
-        s.secondary = rgb(0x5A5D72);
-        s.onSecondary = rgb(0xFFFFFF);
-        s.secondaryContainer = rgb(0xDFE1F9);
-        s.onSecondaryContainer = rgb(0x434659);
-        s.secondaryFixed = rgb(0xDFE1F9);
-        s.secondaryFixedDim = rgb(0xC3C5DD);
-        s.onSecondaryFixed = rgb(0x171A2C);
-        s.onSecondaryFixedVariant = rgb(0x434659);
-        s.tertiary = rgb(0x76546D);
-        s.onTertiary = rgb(0xFFFFFF);
-        s.tertiaryContainer = rgb(0xFFD7F2);
-        s.onTertiaryContainer = rgb(0x5D3C55);
-        s.tertiaryFixed = rgb(0xFFD7F2);
-        s.tertiaryFixedDim = rgb(0xE5BAD8);
-        s.onTertiaryFixed = rgb(0x2D1228);
-        s.onTertiaryFixedVariant = rgb(0x5D3C55);
-        s.error = rgb(0xBA1A1A);
-        s.onError = rgb(0xFFFFFF);
-        s.errorContainer = rgb(0xFFDAD6);
-        s.onErrorContainer = rgb(0x93000A);
-        s.surface = rgb(0xFBF8FF);
-        s.onSurface = rgb(0x1B1B21);
-        s.surfaceDim = rgb(0xDBD9E0);
-        s.surfaceBright = rgb(0xFBF8FF);
-        s.surfaceContainerLowest = rgb(0xFFFFFF);
-        s.surfaceContainerLow = rgb(0xF5F2FA);
-        s.surfaceContainer = rgb(0xEFEDF4);
-        s.surfaceContainerHigh = rgb(0xE9E7EF);
-        s.surfaceContainerHighest = rgb(0xE3E1E9);
-        s.onSurfaceVariant = rgb(0x46464F);
-        s.outline = rgb(0x767680);
-        s.outlineVariant = rgb(0xC6C5D0);
-        s.shadow = rgb(0x000000);
-        s.scrim = rgb(0x000000);
-        s.inverseSurface = rgb(0x303036);
-        s.onInverseSurface = s.surface;
-        s.inversePrimary = rgb(0xBAC3FF);
-        s.surfaceTint = rgb(0x505B92);
-        return s;
-    }();
+    static const ColorScheme scheme = schemeOf(false);
     return scheme;
 }
 
 const ColorScheme& ColorScheme::dark() {
-    static const ColorScheme scheme = [] {
-        ColorScheme s;
-        s.isDark = true;
-        s.primary = rgb(0xBAC3FF);
-        s.onPrimary = rgb(0x212C61);
-        s.primaryContainer = rgb(0x394379);
-        s.onPrimaryContainer = rgb(0xDEE1FF);
-        s.primaryFixed = rgb(0xDEE1FF);
-        s.primaryFixedDim = rgb(0xBAC3FF);
-        s.onPrimaryFixed = rgb(0x09164B);
-        s.onPrimaryFixedVariant = rgb(0x394379);
-        s.secondary = rgb(0xC3C5DD);
-        s.onSecondary = rgb(0x2C2F42);
-        s.secondaryContainer = rgb(0x434659);
-        s.onSecondaryContainer = rgb(0xDFE1F9);
-        s.secondaryFixed = rgb(0xDFE1F9);
-        s.secondaryFixedDim = rgb(0xC3C5DD);
-        s.onSecondaryFixed = rgb(0x171A2C);
-        s.onSecondaryFixedVariant = rgb(0x434659);
-        s.tertiary = rgb(0xE5BAD8);
-        s.onTertiary = rgb(0x44263E);
-        s.tertiaryContainer = rgb(0x5D3C55);
-        s.onTertiaryContainer = rgb(0xFFD7F2);
-        s.tertiaryFixed = rgb(0xFFD7F2);
-        s.tertiaryFixedDim = rgb(0xE5BAD8);
-        s.onTertiaryFixed = rgb(0x2D1228);
-        s.onTertiaryFixedVariant = rgb(0x5D3C55);
-        s.error = rgb(0xFFB4AB);
-        s.onError = rgb(0x690005);
-        s.errorContainer = rgb(0x93000A);
-        s.onErrorContainer = rgb(0xFFDAD6);
-        s.surface = rgb(0x121318);
-        s.onSurface = rgb(0xE3E1E9);
-        s.surfaceDim = rgb(0x121318);
-        s.surfaceBright = rgb(0x38393F);
-        s.surfaceContainerLowest = rgb(0x0D0E13);
-        s.surfaceContainerLow = rgb(0x1B1B21);
-        s.surfaceContainer = rgb(0x1F1F25);
-        s.surfaceContainerHigh = rgb(0x292A2F);
-        s.surfaceContainerHighest = rgb(0x34343A);
-        s.onSurfaceVariant = rgb(0xC6C5D0);
-        s.outline = rgb(0x90909A);
-        s.outlineVariant = rgb(0x46464F);
-        s.shadow = rgb(0x000000);
-        s.scrim = rgb(0x000000);
-        s.inverseSurface = rgb(0xE3E1E9);
-        s.onInverseSurface = s.surface;
-        s.inversePrimary = rgb(0x505B92);
-        s.surfaceTint = rgb(0xBAC3FF);
-        return s;
-    }();
+    static const ColorScheme scheme = schemeOf(true);
     return scheme;
 }
 
 std::span<const ColorScheme::Role> ColorScheme::roles() {
-#define VANTREL_ROLE(name)                                                                         \
-    Role {                                                                                         \
-#name, &ColorScheme::name                                                                  \
-    }
-    static constexpr std::array all{
-        VANTREL_ROLE(primary),
-        VANTREL_ROLE(onPrimary),
-        VANTREL_ROLE(primaryContainer),
-        VANTREL_ROLE(onPrimaryContainer),
-        VANTREL_ROLE(primaryFixed),
-        VANTREL_ROLE(primaryFixedDim),
-        VANTREL_ROLE(onPrimaryFixed),
-        VANTREL_ROLE(onPrimaryFixedVariant),
-        VANTREL_ROLE(secondary),
-        VANTREL_ROLE(onSecondary),
-        VANTREL_ROLE(secondaryContainer),
-        VANTREL_ROLE(onSecondaryContainer),
-        VANTREL_ROLE(secondaryFixed),
-        VANTREL_ROLE(secondaryFixedDim),
-        VANTREL_ROLE(onSecondaryFixed),
-        VANTREL_ROLE(onSecondaryFixedVariant),
-        VANTREL_ROLE(tertiary),
-        VANTREL_ROLE(onTertiary),
-        VANTREL_ROLE(tertiaryContainer),
-        VANTREL_ROLE(onTertiaryContainer),
-        VANTREL_ROLE(tertiaryFixed),
-        VANTREL_ROLE(tertiaryFixedDim),
-        VANTREL_ROLE(onTertiaryFixed),
-        VANTREL_ROLE(onTertiaryFixedVariant),
-        VANTREL_ROLE(error),
-        VANTREL_ROLE(onError),
-        VANTREL_ROLE(errorContainer),
-        VANTREL_ROLE(onErrorContainer),
-        VANTREL_ROLE(surface),
-        VANTREL_ROLE(onSurface),
-        VANTREL_ROLE(surfaceDim),
-        VANTREL_ROLE(surfaceBright),
-        VANTREL_ROLE(surfaceContainerLowest),
-        VANTREL_ROLE(surfaceContainerLow),
-        VANTREL_ROLE(surfaceContainer),
-        VANTREL_ROLE(surfaceContainerHigh),
-        VANTREL_ROLE(surfaceContainerHighest),
-        VANTREL_ROLE(onSurfaceVariant),
-        VANTREL_ROLE(outline),
-        VANTREL_ROLE(outlineVariant),
-        VANTREL_ROLE(shadow),
-        VANTREL_ROLE(scrim),
-        VANTREL_ROLE(inverseSurface),
-        VANTREL_ROLE(onInverseSurface),
-        VANTREL_ROLE(inversePrimary),
-        VANTREL_ROLE(surfaceTint),
-    };
-#undef VANTREL_ROLE
+    static constexpr auto all = [] {
+        std::array<Role, roleValues.size()> list{};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i] = roleValues[i].role;
+        }
+        return list;
+    }();
     return all;
 }
 
@@ -244,44 +130,24 @@ ColorScheme ColorScheme::blend(const ColorScheme& from, const ColorScheme& to, d
 }
 
 TextTheme TextTheme::fromBase(const QFont& base) {
-    const auto style = [&base](int pixels, QFont::Weight weight) {
-        QFont font = base;
-        font.setPixelSize(pixels);
-        font.setWeight(weight);
-        return font;
-    };
-    TextTheme t;
-    t.displayLarge = style(57, QFont::Normal);
-    t.displayMedium = style(45, QFont::Normal);
-    t.displaySmall = style(36, QFont::Normal);
-    t.headlineLarge = style(32, QFont::Normal);
-    t.headlineMedium = style(28, QFont::Normal);
-    t.headlineSmall = style(24, QFont::Normal);
-    t.titleLarge = style(22, QFont::Normal);
-    t.titleMedium = style(16, QFont::Medium);
-    t.titleSmall = style(14, QFont::Medium);
-    t.bodyLarge = style(16, QFont::Normal);
-    t.bodyMedium = style(14, QFont::Normal);
-    t.bodySmall = style(12, QFont::Normal);
-    t.labelLarge = style(14, QFont::Medium);
-    t.labelMedium = style(12, QFont::Medium);
-    t.labelSmall = style(11, QFont::Medium);
-    return t;
+    TextTheme text;
+    for (const StyleValue& style : styleValues) {
+        QFont& font = text.*style.style.font;
+        font = base;
+        font.setPixelSize(style.pixels);
+        font.setWeight(style.weight);
+    }
+    return text;
 }
 
 std::span<const TextTheme::Style> TextTheme::styles() {
-#define VANTREL_STYLE(name)                                                                        \
-    Style {                                                                                        \
-#name, &TextTheme::name                                                                    \
-    }
-    static constexpr std::array all{
-        VANTREL_STYLE(displayLarge),  VANTREL_STYLE(displayMedium),  VANTREL_STYLE(displaySmall),
-        VANTREL_STYLE(headlineLarge), VANTREL_STYLE(headlineMedium), VANTREL_STYLE(headlineSmall),
-        VANTREL_STYLE(titleLarge),    VANTREL_STYLE(titleMedium),    VANTREL_STYLE(titleSmall),
-        VANTREL_STYLE(bodyLarge),     VANTREL_STYLE(bodyMedium),     VANTREL_STYLE(bodySmall),
-        VANTREL_STYLE(labelLarge),    VANTREL_STYLE(labelMedium),    VANTREL_STYLE(labelSmall),
-    };
-#undef VANTREL_STYLE
+    static constexpr auto all = [] {
+        std::array<Style, styleValues.size()> list{};
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            list[i] = styleValues[i].style;
+        }
+        return list;
+    }();
     return all;
 }
 

@@ -13,26 +13,68 @@
 
 class QWidget;
 
-// The two colour schemes of the application, with every Material Design 3 role.
+// Every Material Design 3 colour role of the application: its name, then its value in the light
+// scheme and in the dark one. The scheme's fields, the two schemes and ColorScheme::roles() are
+// all made from this one table.
+#define VANTREL_COLOR_ROLES(ROLE)                                                                  \
+    ROLE(primary, 0x505B92, 0xBAC3FF)                                                              \
+    ROLE(onPrimary, 0xFFFFFF, 0x212C61)                                                            \
+    ROLE(primaryContainer, 0xDEE1FF, 0x394379)                                                     \
+    ROLE(onPrimaryContainer, 0x394379, 0xDEE1FF)                                                   \
+    ROLE(primaryFixed, 0xDEE1FF, 0xDEE1FF)                                                         \
+    ROLE(primaryFixedDim, 0xBAC3FF, 0xBAC3FF)                                                      \
+    ROLE(onPrimaryFixed, 0x09164B, 0x09164B)                                                       \
+    ROLE(onPrimaryFixedVariant, 0x394379, 0x394379)                                                \
+    ROLE(secondary, 0x5A5D72, 0xC3C5DD)                                                            \
+    ROLE(onSecondary, 0xFFFFFF, 0x2C2F42)                                                          \
+    ROLE(secondaryContainer, 0xDFE1F9, 0x434659)                                                   \
+    ROLE(onSecondaryContainer, 0x434659, 0xDFE1F9)                                                 \
+    ROLE(secondaryFixed, 0xDFE1F9, 0xDFE1F9)                                                       \
+    ROLE(secondaryFixedDim, 0xC3C5DD, 0xC3C5DD)                                                    \
+    ROLE(onSecondaryFixed, 0x171A2C, 0x171A2C)                                                     \
+    ROLE(onSecondaryFixedVariant, 0x434659, 0x434659)                                              \
+    ROLE(tertiary, 0x76546D, 0xE5BAD8)                                                             \
+    ROLE(onTertiary, 0xFFFFFF, 0x44263E)                                                           \
+    ROLE(tertiaryContainer, 0xFFD7F2, 0x5D3C55)                                                    \
+    ROLE(onTertiaryContainer, 0x5D3C55, 0xFFD7F2)                                                  \
+    ROLE(tertiaryFixed, 0xFFD7F2, 0xFFD7F2)                                                        \
+    ROLE(tertiaryFixedDim, 0xE5BAD8, 0xE5BAD8)                                                     \
+    ROLE(onTertiaryFixed, 0x2D1228, 0x2D1228)                                                      \
+    ROLE(onTertiaryFixedVariant, 0x5D3C55, 0x5D3C55)                                               \
+    ROLE(error, 0xBA1A1A, 0xFFB4AB)                                                                \
+    ROLE(onError, 0xFFFFFF, 0x690005)                                                              \
+    ROLE(errorContainer, 0xFFDAD6, 0x93000A)                                                       \
+    ROLE(onErrorContainer, 0x93000A, 0xFFDAD6)                                                     \
+    ROLE(surface, 0xFBF8FF, 0x121318)                                                              \
+    ROLE(onSurface, 0x1B1B21, 0xE3E1E9)                                                            \
+    ROLE(surfaceDim, 0xDBD9E0, 0x121318)                                                           \
+    ROLE(surfaceBright, 0xFBF8FF, 0x38393F)                                                        \
+    ROLE(surfaceContainerLowest, 0xFFFFFF, 0x0D0E13)                                               \
+    ROLE(surfaceContainerLow, 0xF5F2FA, 0x1B1B21)                                                  \
+    ROLE(surfaceContainer, 0xEFEDF4, 0x1F1F25)                                                     \
+    ROLE(surfaceContainerHigh, 0xE9E7EF, 0x292A2F)                                                 \
+    ROLE(surfaceContainerHighest, 0xE3E1E9, 0x34343A)                                              \
+    ROLE(onSurfaceVariant, 0x46464F, 0xC6C5D0)                                                     \
+    ROLE(outline, 0x767680, 0x90909A)                                                              \
+    ROLE(outlineVariant, 0xC6C5D0, 0x46464F)                                                       \
+    ROLE(shadow, 0x000000, 0x000000)                                                               \
+    ROLE(scrim, 0x000000, 0x000000)                                                                \
+    ROLE(inverseSurface, 0x303036, 0xE3E1E9)                                                       \
+    ROLE(onInverseSurface, 0xFBF8FF, 0x121318)                                                     \
+    ROLE(inversePrimary, 0xBAC3FF, 0x505B92)                                                       \
+    ROLE(surfaceTint, 0x505B92, 0xBAC3FF)
+
+// The two colour schemes of the application, with every role of the table above.
 struct ColorScheme {
     bool isDark = false;
-    QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
-    QColor primaryFixed, primaryFixedDim, onPrimaryFixed, onPrimaryFixedVariant;
-    QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
-    QColor secondaryFixed, secondaryFixedDim, onSecondaryFixed, onSecondaryFixedVariant;
-    QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
-    QColor tertiaryFixed, tertiaryFixedDim, onTertiaryFixed, onTertiaryFixedVariant;
-    QColor error, onError, errorContainer, onErrorContainer;
-    QColor surface, onSurface, surfaceDim, surfaceBright;
-    QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer;
-    QColor surfaceContainerHigh, surfaceContainerHighest;
-    QColor onSurfaceVariant, outline, outlineVariant, shadow, scrim;
-    QColor inverseSurface, onInverseSurface, inversePrimary, surfaceTint;
+#define VANTREL_COLOR_FIELD(name, light, dark) QColor name;
+    VANTREL_COLOR_ROLES(VANTREL_COLOR_FIELD)
+#undef VANTREL_COLOR_FIELD
 
     static const ColorScheme& light();
     static const ColorScheme& dark();
 
-    // Every colour role by its Material name, in declaration order.
+    // Every colour role by its Material name, in the order of the table.
     struct Role {
         const char* name;
         QColor ColorScheme::*color;
@@ -55,21 +97,37 @@ inline const QColor green{0x4C, 0xAF, 0x50};
 inline constexpr double trackOpacity = 0.3;
 } // namespace LevelColors
 
+// The Material 3 type scale: each style's name, its size in pixels and its weight (title medium
+// and small and the labels are Medium, the rest Regular). The text theme's fields, fromBase and
+// TextTheme::styles() are all made from this one table.
+#define VANTREL_TEXT_STYLES(STYLE)                                                                 \
+    STYLE(displayLarge, 57, Normal)                                                                \
+    STYLE(displayMedium, 45, Normal)                                                               \
+    STYLE(displaySmall, 36, Normal)                                                                \
+    STYLE(headlineLarge, 32, Normal)                                                               \
+    STYLE(headlineMedium, 28, Normal)                                                              \
+    STYLE(headlineSmall, 24, Normal)                                                               \
+    STYLE(titleLarge, 22, Normal)                                                                  \
+    STYLE(titleMedium, 16, Medium)                                                                 \
+    STYLE(titleSmall, 14, Medium)                                                                  \
+    STYLE(bodyLarge, 16, Normal)                                                                   \
+    STYLE(bodyMedium, 14, Normal)                                                                  \
+    STYLE(bodySmall, 12, Normal)                                                                   \
+    STYLE(labelLarge, 14, Medium)                                                                  \
+    STYLE(labelMedium, 12, Medium)                                                                 \
+    STYLE(labelSmall, 11, Medium)
+
 // The Material type scale over one base font. Every style carries the scheme's onSurface colour
 // when it is installed; sizes and weights stay as the scale gives them.
 struct TextTheme {
-    QFont displayLarge, displayMedium, displaySmall;
-    QFont headlineLarge, headlineMedium, headlineSmall;
-    QFont titleLarge, titleMedium, titleSmall;
-    QFont bodyLarge, bodyMedium, bodySmall;
-    QFont labelLarge, labelMedium, labelSmall;
+#define VANTREL_TEXT_FIELD(name, pixels, weight) QFont name;
+    VANTREL_TEXT_STYLES(VANTREL_TEXT_FIELD)
+#undef VANTREL_TEXT_FIELD
 
-    // The Material 3 scale in pixels: display 57/45/36, headline 32/28/24, title 22/16/14,
-    // body 16/14/12, label 14/12/11; title medium and small and the labels are Medium (500),
-    // the rest Regular (400). The family and the rest of `base` are kept.
+    // The type scale in pixels over `base`: its family and the rest of it are kept.
     static TextTheme fromBase(const QFont& base);
 
-    // Every style by its name ("displayLarge" ... "labelSmall"), in declaration order.
+    // Every style by its name ("displayLarge" ... "labelSmall"), in the order of the table.
     struct Style {
         const char* name;
         QFont TextTheme::*font;

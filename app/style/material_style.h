@@ -3,6 +3,9 @@
 #include "style/focus_ring_style.h"
 #include "theme.h"
 
+class QStyleOptionMenuItem;
+class QStyleOptionTab;
+
 // The application's look: Material 3 components drawn from the theme's colour roles and type
 // scale, over Fusion, with the one focus ring of FocusRingStyle. Screens keep no colours of their
 // own; they mark widgets with the styling properties listed at Theme (setStyleProperty), and this
@@ -59,6 +62,10 @@ public:
                     const QWidget* widget) const override;
 
 private:
+    void _drawTabLabel(const QStyleOptionTab& tab, QPainter* painter, const QWidget* widget) const;
+    void _drawMenuItem(const QStyleOptionMenuItem& item, QPainter* painter,
+                       const QWidget* widget) const;
+
     ColorScheme _colors;
     TextTheme _text;
 };

@@ -126,20 +126,11 @@ ScheduleView::ScheduleView(Schedule& schedule, const Clock& clock, QWidget* pare
     setObjectName(QStringLiteral("scheduleView"));
     setAccessibleName(tr("Schedule"));
 
-    _headlineStyle = new QLabel(this);
-    _headlineStyle->setObjectName(QStringLiteral("scheduleHeadlineStyle"));
-    setStyleProperty(_headlineStyle, "textStyle", QStringLiteral("bodyLarge"));
-    _headlineStyle->hide();
-    _supportingStyle = new QLabel(this);
-    _supportingStyle->setObjectName(QStringLiteral("scheduleSupportingStyle"));
-    setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
-    setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
-    _supportingStyle->hide();
+    _rows = new TimerInfo(this);
     _emptyStyle = new QLabel(this);
     _emptyStyle->setObjectName(QStringLiteral("scheduleEmptyStyle"));
     setStyleProperty(_emptyStyle, "textStyle", QStringLiteral("titleLarge"));
     _emptyStyle->hide();
-    _rows = new TimerInfo(*_headlineStyle, *_supportingStyle, this);
 
     // The scroll mode before the model: set later, it lays the rows out once more.
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -196,12 +187,11 @@ void ScheduleView::_updateEmptyHint() {
 
 void ScheduleView::_paintEmptyHint(QPainter& painter) const {
     _emptyStyle->ensurePolished();
-    _supportingStyle->ensurePolished();
     const QFont headline = _emptyStyle->font();
-    const QFont supporting = _supportingStyle->font();
+    const QFont supporting = _rows->row().supportingFont();
     const QFontMetrics headlineMetrics(headline);
     const QFontMetrics supportingMetrics(supporting);
-    const QColor variant = _supportingStyle->palette().color(QPalette::WindowText);
+    const QColor variant = _rows->row().supportingColor();
     // The mark, the headline and the hint, a third of the way down: under the tabs, well clear
     // of the add button.
     constexpr int iconSide = 48;
@@ -428,10 +418,9 @@ void ScheduleView::_startDrag(int row) {
     // The row travels as a small card beside the pointer, its name and planned length on one
     // line, not as the whole row under it: the drop line and the tabs stay in sight. Where the
     // windowing system can, the card is see-through as well.
-    _headlineStyle->ensurePolished();
-    _supportingStyle->ensurePolished();
-    const QFont nameFont = _headlineStyle->font();
-    const QFont lengthFont = _supportingStyle->font();
+    const TwoLineRow& lines = _rows->row();
+    const QFont nameFont = lines.headlineFont();
+    const QFont lengthFont = lines.supportingFont();
     const QString name = index.data(Qt::DisplayRole).toString();
     const QString length = index.data(TimerInfo::PlannedTimeRole).toString();
     constexpr int padding = 16;
@@ -455,10 +444,10 @@ void ScheduleView::_startDrag(int row) {
         painter.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
         const QRect text = card.adjusted(padding, 0, -padding, 0);
         painter.setFont(nameFont);
-        painter.setPen(_headlineStyle->palette().color(QPalette::WindowText));
+        painter.setPen(lines.headlineColor());
         painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName);
         painter.setFont(lengthFont);
-        painter.setPen(_supportingStyle->palette().color(QPalette::WindowText));
+        painter.setPen(lines.supportingColor());
         painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, length);
     }
     auto* data = new QMimeData;

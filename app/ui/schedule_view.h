@@ -134,10 +134,7 @@ private:
     const Clock* _clock;
     QList<QPointer<QAction>> _menuCommands;
     ScheduleModel* _model;
-    // Carry the rows' two text styles for the delegate and the empty list's hint.
-    QLabel* _headlineStyle;
-    QLabel* _supportingStyle;
-    // Carries the empty list's headline style.
+    // Carries the empty list's headline style; the rows' two styles are the delegate's.
     QLabel* _emptyStyle;
     TimerInfo* _rows;
     int _pressedRow = -1;

@@ -5,7 +5,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QHash>
-#include <QLabel>
 #include <QListView>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -13,8 +12,6 @@
 #include "model/duration_text.h"
 #include "schedule.h"
 #include "style/focus_ring_style.h"
-#include "theme.h"
-#include "ui/widgets/elided_line.h"
 #include "ui/widgets/segment_list_model.h"
 #include "ui/widgets/two_line_row.h"
 
@@ -86,35 +83,20 @@ private:
     mutable QHash<int, Row> _read;
 };
 
-// Paints a row as two lines, the name above the elapsed time, in the fonts and colours the theme
-// gives the two style-carrying labels. Rows have no hover, selection or focus look: they are not
-// controls.
+// Paints a row as two lines, the name above the elapsed time. Rows have no hover, selection or
+// focus look: they are not controls.
 class SummaryView::Delegate final : public QAbstractItemDelegate {
 public:
-    Delegate(const QLabel& headline, const QLabel& supporting, QObject* parent)
-        : QAbstractItemDelegate(parent)
-        , _headline(headline)
-        , _supporting(supporting) {}
+    explicit Delegate(QWidget* list)
+        : QAbstractItemDelegate(list)
+        , _row(list, QStringLiteral("summary")) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        _headline.ensurePolished();
-        _supporting.ensurePolished();
-        const QFont headlineFont = _headline.font();
-        const QFont supportingFont = _supporting.font();
         // The text stands as far from the end as from the start.
-        const TwoLineRow::Lines lines = TwoLineRow::lines(
-            option.rect.adjusted(TwoLineRow::startPadding, 0, -TwoLineRow::startPadding, 0),
-            headlineFont, supportingFont);
-
-        painter->save();
-        painter->setFont(headlineFont);
-        painter->setPen(_headline.palette().color(QPalette::WindowText));
-        drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
-        painter->setFont(supportingFont);
-        painter->setPen(_supporting.palette().color(QPalette::WindowText));
-        drawElidedLine(painter, lines.second, index.data(ElapsedRole).toString());
-        painter->restore();
+        _row.paint(painter,
+                   option.rect.adjusted(TwoLineRow::startPadding, 0, -TwoLineRow::startPadding, 0),
+                   index.data(Qt::DisplayRole).toString(), index.data(ElapsedRole).toString());
         drawItemFocusRing(painter, option);
     }
 
@@ -122,36 +104,23 @@ public:
     // segment. No width of its own: the list makes each row as wide as its viewport, whether the
     // scroll bar shows or not (the list keeps the first answer until it lays the rows out again).
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
-        _headline.ensurePolished();
-        _supporting.ensurePolished();
-        return {0, TwoLineRow::height(_headline.font(), _supporting.font())};
+        return {0, _row.height()};
     }
 
 private:
-    const QLabel& _headline;
-    const QLabel& _supporting;
+    TwoLineRow _row;
 };
 
 SummaryView::SummaryView(Schedule& schedule, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("summaryView"));
 
-    _headlineStyle = new QLabel(this);
-    _headlineStyle->setObjectName(QStringLiteral("summaryHeadlineStyle"));
-    setStyleProperty(_headlineStyle, "textStyle", QStringLiteral("bodyLarge"));
-    _headlineStyle->hide();
-    _supportingStyle = new QLabel(this);
-    _supportingStyle->setObjectName(QStringLiteral("summarySupportingStyle"));
-    setStyleProperty(_supportingStyle, "textStyle", QStringLiteral("bodyMedium"));
-    setStyleProperty(_supportingStyle, "tone", QStringLiteral("variant"));
-    _supportingStyle->hide();
-
     _model = new Model(schedule, this);
     _list = new QListView(this);
     _list->setObjectName(QStringLiteral("summaryList"));
     _list->setAccessibleName(tr("Time spent per segment"));
     _list->setModel(_model);
-    _list->setItemDelegate(new Delegate(*_headlineStyle, *_supportingStyle, _list));
+    _list->setItemDelegate(new Delegate(_list));
     _list->setUniformItemSizes(true);
     _list->setSelectionMode(QAbstractItemView::NoSelection);
     _list->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QWidget>
 
-class QLabel;
 class QListView;
 class Schedule;
 
@@ -31,8 +30,4 @@ private:
 
     Model* _model;
     QListView* _list;
-    // Carry the rows' two text styles: the type scale reaches widgets through the theme's style
-    // sheet, and the rows are painted, not made of widgets.
-    QLabel* _headlineStyle;
-    QLabel* _supportingStyle;
 };

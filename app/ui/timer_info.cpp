@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -12,8 +11,6 @@
 
 #include "style/focus_ring_style.h"
 #include "style/icons.h"
-#include "ui/widgets/elided_line.h"
-#include "ui/widgets/two_line_row.h"
 
 namespace {
 
@@ -30,10 +27,9 @@ QColor withAlpha(QColor color, double alpha) {
 
 } // namespace
 
-TimerInfo::TimerInfo(const QLabel& headline, const QLabel& supporting, QObject* parent)
-    : QAbstractItemDelegate(parent)
-    , _headline(headline)
-    , _supporting(supporting) {}
+TimerInfo::TimerInfo(QWidget* list)
+    : QAbstractItemDelegate(list)
+    , _row(list, QStringLiteral("schedule")) {}
 
 QRect TimerInfo::menuButtonRect(const QRect& row) {
     return {row.right() - rowEndPadding - buttonSize + 1, row.center().y() - buttonSize / 2 + 1,
@@ -42,12 +38,8 @@ QRect TimerInfo::menuButtonRect(const QRect& row) {
 
 void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
                       const QModelIndex& index) const {
-    _headline.ensurePolished();
-    _supporting.ensurePolished();
-    const QFont headlineFont = _headline.font();
-    const QFont supportingFont = _supporting.font();
-    const QColor onSurface = _headline.palette().color(QPalette::WindowText);
-    const QColor onSurfaceVariant = _supporting.palette().color(QPalette::WindowText);
+    const QColor onSurface = _row.headlineColor();
+    const QColor onSurfaceVariant = _row.supportingColor();
     const bool focused = (option.state & QStyle::State_HasFocus) != 0;
     const QRect button = menuButtonRect(option.rect);
 
@@ -62,15 +54,10 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     const int textRight = button.left() - textToButton;
     const int textLeft = option.rect.left() + TwoLineRow::startPadding;
-    const TwoLineRow::Lines lines = TwoLineRow::lines(
+    _row.paint(
+        painter,
         QRect(textLeft, option.rect.top(), std::max(0, textRight - textLeft), option.rect.height()),
-        headlineFont, supportingFont);
-    painter->setFont(headlineFont);
-    painter->setPen(onSurface);
-    drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
-    painter->setFont(supportingFont);
-    painter->setPen(onSurfaceVariant);
-    drawElidedLine(painter, lines.second, index.data(PlannedTimeRole).toString());
+        index.data(Qt::DisplayRole).toString(), index.data(PlannedTimeRole).toString());
 
     // The menu button: its icon, on a round hover layer while the pointer is over it.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
@@ -91,13 +78,11 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
 }
 
 QSize TimerInfo::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
-    _headline.ensurePolished();
-    _supporting.ensurePolished();
     // No width of its own: the list makes each row as wide as its viewport, and the name is
     // elided instead. The list asks once per layout of the rows and keeps the answer, so a width
     // taken from the option would stay that of the viewport at that layout, a scroll bar too wide
     // once the bar has shown, with the menu button under the bar.
-    return {0, TwoLineRow::height(_headline.font(), _supporting.font())};
+    return {0, _row.height()};
 }
 
 bool TimerInfo::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,

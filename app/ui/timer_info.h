@@ -2,7 +2,7 @@
 
 #include <QAbstractItemDelegate>
 
-class QLabel;
+#include "ui/widgets/two_line_row.h"
 
 // Paints one row of the schedule list: the segment's name, its planned length ("5:07") under it,
 // and at the row's end the button that opens the row's menu. A row is painted, never made of
@@ -16,10 +16,12 @@ public:
     // gives the segment's name.
     static constexpr int PlannedTimeRole = Qt::UserRole + 1;
 
-    // The two labels carry the rows' text styles (fonts and colours), which reach widgets
-    // through the application's style; they must outlive the delegate.
-    TimerInfo(const QLabel& headline, const QLabel& supporting, QObject* parent);
+    // Paints the rows of `list`, which owns it.
+    explicit TimerInfo(QWidget* list);
     Q_DISABLE_COPY_MOVE(TimerInfo)
+
+    // The rows' two lines, whose fonts and colours the list's other drawings share.
+    const TwoLineRow& row() const { return _row; }
 
     // The area of the menu button inside a row's rectangle.
     static QRect menuButtonRect(const QRect& row);
@@ -34,6 +36,5 @@ public:
                    const QModelIndex& index) override;
 
 private:
-    const QLabel& _headline;
-    const QLabel& _supporting;
+    TwoLineRow _row;
 };

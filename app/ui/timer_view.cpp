@@ -235,11 +235,28 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     // The view fills itself with the window's colour, so that the countdown's repaint every
     // second stops here instead of repainting every page and stack it sits in.
     setAutoFillBackground(true);
+    _makeRefreshTimer();
+
+    // The lines and buttons are made in reading order, which is the order a screen reader and
+    // the keyboard visit them in.
+    _makeSegmentLines();
+    _makeBar();
+    _makeScheduleLines();
+    QBoxLayout* buttons = _makeButtons();
+    _layOut(buttons);
+
+    _setRunState(_isRunning, _hasNext);
+    _applyDensity();
+}
+
+void TimerView::_makeRefreshTimer() {
     _refreshTimer = new QTimer(this);
     _refreshTimer->setObjectName(QStringLiteral("refreshTimer"));
     _refreshTimer->setInterval(refreshInterval);
     connect(_refreshTimer, &QTimer::timeout, this, &TimerView::refresh);
+}
 
+void TimerView::_makeSegmentLines() {
     auto* name = new OneLineLabel(this);
     name->setObjectName(QStringLiteral("segmentName"));
     name->setAccessibleDescription(tr("Current segment"));
@@ -250,7 +267,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     // The labels' names are their texts, so that a screen reader reads the countdown and the
     // behind figure as they are now; the descriptions say what they are.
     _timeLabel->setAccessibleDescription(tr("Time left in the segment"));
+}
 
+void TimerView::_makeBar() {
     _bar = new QProgressBar(this);
     _bar->setObjectName(QStringLiteral("progressBar"));
     _bar->setAccessibleName(tr("Part of the segment left"));
@@ -260,7 +279,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
     _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
+}
 
+void TimerView::_makeScheduleLines() {
     _behindLabel = new DurationLabel(QString(), tr(" behind"), this);
     _behindLabel->setObjectName(QStringLiteral("behindText"));
     _behindLabel->setAccessibleDescription(tr("Behind schedule"));
@@ -271,7 +292,9 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _forecastLabel = forecastLine->label();
     _forecastLabel->setObjectName(QStringLiteral("forecastText"));
     _forecastLabel->setAccessibleDescription(tr("When the schedule ends by its plan"));
+}
 
+QBoxLayout* TimerView::_makeButtons() {
     _compactButton = new QPushButton(this);
     _compactButton->setObjectName(QStringLiteral("compactButton"));
     _compactButton->setAccessibleName(tr("Compact mode"));
@@ -307,7 +330,10 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     // whatever their labels say.
     buttons->addWidget(_pauseButton, 1);
     buttons->addWidget(_advanceButton, 1);
+    return buttons;
+}
 
+void TimerView::_layOut(QBoxLayout* buttons) {
     _layout = new QVBoxLayout(this);
     _layout->addWidget(_nameLabel);
     _layout->addWidget(_timeLabel, 0, Qt::AlignHCenter);
@@ -316,9 +342,6 @@ TimerView::TimerView(Schedule& schedule, std::function<void()> onToggleSize, QWi
     _layout->addWidget(_forecastLine);
     _layout->addStretch(1);
     _layout->addLayout(buttons);
-
-    _setRunState(_isRunning, _hasNext);
-    _applyDensity();
 }
 
 void TimerView::showEvent(QShowEvent* event) {

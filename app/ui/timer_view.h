@@ -49,6 +49,16 @@ protected:
 private:
     using Level = ProgressLevel;
 
+    // The steps of the constructor: the refresh timer, then the view's parts top to bottom.
+    void _makeRefreshTimer();
+    // The segment's name and its countdown.
+    void _makeSegmentLines();
+    void _makeBar();
+    // How far the schedule is behind and when it ends.
+    void _makeScheduleLines();
+    QBoxLayout* _makeButtons();
+    void _layOut(QBoxLayout* buttons);
+
     static const char* _levelName(Level level);
     // What the bar's state means: enough time, running out, or overtime.
     static QString _stateWords(double progress, Level level);
@@ -83,16 +93,16 @@ private:
     Level _progressColor = Level::Green;
     bool _isRunning = false;
     bool _hasNext = true;
-    QTimer* _refreshTimer;
+    QTimer* _refreshTimer = nullptr;
 
-    QBoxLayout* _layout;
-    QLabel* _nameLabel;
-    QLabel* _timeLabel;
-    QProgressBar* _bar;
-    QLabel* _behindLabel;
-    QWidget* _forecastLine;
-    QLabel* _forecastLabel;
-    QPushButton* _compactButton;
-    IntentButton* _pauseButton;
-    IntentButton* _advanceButton;
+    QBoxLayout* _layout = nullptr;
+    QLabel* _nameLabel = nullptr;
+    QLabel* _timeLabel = nullptr;
+    QProgressBar* _bar = nullptr;
+    QLabel* _behindLabel = nullptr;
+    QWidget* _forecastLine = nullptr;
+    QLabel* _forecastLabel = nullptr;
+    QPushButton* _compactButton = nullptr;
+    IntentButton* _pauseButton = nullptr;
+    IntentButton* _advanceButton = nullptr;
 };

@@ -21,16 +21,6 @@ const MaterialTheme& material() {
     return theme;
 }
 
-QColor roleColor(const ColorScheme& scheme, const char* name) {
-    for (const auto& role : ColorScheme::roles()) {
-        if (qstrcmp(role.name, name) == 0) {
-            return scheme.*role.color;
-        }
-    }
-    ADD_FAILURE() << "no role " << name;
-    return {};
-}
-
 QImage render(QWidget& widget) {
     widget.ensurePolished();
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -48,44 +38,6 @@ bool contains(const QImage& image, const QColor& color) {
 }
 
 // ---- The colour schemes -------------------------------------------------------------------
-
-struct RoleCase {
-    const char* role;
-    unsigned light;
-    unsigned dark;
-};
-
-class SchemeTable : public testing::TestWithParam<RoleCase> {};
-
-TEST_P(SchemeTable, RoleHasTheValueOfBothSchemes) {
-    const RoleCase& c = GetParam();
-    EXPECT_EQ(roleColor(ColorScheme::light(), c.role), QColor::fromRgb(c.light)) << c.role;
-    EXPECT_EQ(roleColor(ColorScheme::dark(), c.role), QColor::fromRgb(c.dark)) << c.role;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Roles, SchemeTable,
-    testing::Values(
-        RoleCase{"primary", 0x505B92, 0xBAC3FF}, RoleCase{"onPrimary", 0xFFFFFF, 0x212C61},
-        RoleCase{"primaryContainer", 0xDEE1FF, 0x394379},
-        RoleCase{"onPrimaryFixed", 0x09164B, 0x09164B},
-        RoleCase{"secondaryContainer", 0xDFE1F9, 0x434659},
-        RoleCase{"onSecondaryFixed", 0x171A2C, 0x171A2C}, RoleCase{"tertiary", 0x76546D, 0xE5BAD8},
-        RoleCase{"onTertiaryContainer", 0x5D3C55, 0xFFD7F2}, RoleCase{"error", 0xBA1A1A, 0xFFB4AB},
-        RoleCase{"onError", 0xFFFFFF, 0x690005}, RoleCase{"errorContainer", 0xFFDAD6, 0x93000A},
-        RoleCase{"surface", 0xFBF8FF, 0x121318}, RoleCase{"onSurface", 0x1B1B21, 0xE3E1E9},
-        RoleCase{"surfaceDim", 0xDBD9E0, 0x121318}, RoleCase{"surfaceBright", 0xFBF8FF, 0x38393F},
-        RoleCase{"surfaceContainerLowest", 0xFFFFFF, 0x0D0E13},
-        RoleCase{"surfaceContainerLow", 0xF5F2FA, 0x1B1B21},
-        RoleCase{"surfaceContainer", 0xEFEDF4, 0x1F1F25},
-        RoleCase{"surfaceContainerHigh", 0xE9E7EF, 0x292A2F},
-        RoleCase{"surfaceContainerHighest", 0xE3E1E9, 0x34343A},
-        RoleCase{"onSurfaceVariant", 0x46464F, 0xC6C5D0}, RoleCase{"outline", 0x767680, 0x90909A},
-        RoleCase{"outlineVariant", 0xC6C5D0, 0x46464F}, RoleCase{"shadow", 0x000000, 0x000000},
-        RoleCase{"inverseSurface", 0x303036, 0xE3E1E9},
-        RoleCase{"inversePrimary", 0xBAC3FF, 0x505B92},
-        RoleCase{"surfaceTint", 0x505B92, 0xBAC3FF}),
-    [](const testing::TestParamInfo<RoleCase>& info) { return std::string(info.param.role); });
 
 TEST(ColorScheme, EveryRoleIsAnOpaqueColourAndTheSchemesMirrorEachOther) {
     const ColorScheme& light = ColorScheme::light();
@@ -107,6 +59,8 @@ TEST(ColorScheme, EveryRoleIsAnOpaqueColourAndTheSchemesMirrorEachOther) {
     EXPECT_EQ(dark.inversePrimary, light.primary);
     EXPECT_EQ(light.onInverseSurface, light.surface);
     EXPECT_EQ(dark.onInverseSurface, dark.surface);
+    EXPECT_EQ(light.surfaceTint, light.primary);
+    EXPECT_EQ(dark.surfaceTint, dark.primary);
 }
 
 TEST(ColorScheme, BlendRunsFromOneSchemeToTheOther) {

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-#include <QFont>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QPainter>
+
+#include "theme.h"
+#include "ui/widgets/elided_line.h"
 
 namespace {
 
@@ -20,21 +24,66 @@ int secondHeight(const QFont& supporting) {
     return std::max(QFontMetrics(supporting).height(), supportingLineHeight);
 }
 
+QLabel* styleCarrier(QWidget* list, const QString& name) {
+    auto* label = new QLabel(list);
+    label->setObjectName(name);
+    label->hide();
+    return label;
+}
+
+// The label's palette and font, as the style gives them once it has polished the label.
+const QLabel& polished(const QLabel& label) {
+    label.ensurePolished();
+    return label;
+}
+
 } // namespace
 
-namespace TwoLineRow {
-
-int height(const QFont& headline, const QFont& supporting) {
-    return std::max(minimumHeight,
-                    firstHeight(headline) + secondHeight(supporting) + 2 * verticalPadding);
+TwoLineRow::TwoLineRow(QWidget* list, const QString& name)
+    : _headline(styleCarrier(list, name + QStringLiteral("HeadlineStyle")))
+    , _supporting(styleCarrier(list, name + QStringLiteral("SupportingStyle"))) {
+    setStyleProperty(_headline, "textStyle", QStringLiteral("bodyLarge"));
+    setStyleProperty(_supporting, "textStyle", QStringLiteral("bodyMedium"));
+    setStyleProperty(_supporting, "tone", QStringLiteral("variant"));
 }
 
-Lines lines(const QRect& text, const QFont& headline, const QFont& supporting) {
-    const int first = firstHeight(headline);
-    const int second = secondHeight(supporting);
+QFont TwoLineRow::headlineFont() const {
+    return polished(*_headline).font();
+}
+
+QFont TwoLineRow::supportingFont() const {
+    return polished(*_supporting).font();
+}
+
+QColor TwoLineRow::headlineColor() const {
+    return polished(*_headline).palette().color(QPalette::WindowText);
+}
+
+QColor TwoLineRow::supportingColor() const {
+    return polished(*_supporting).palette().color(QPalette::WindowText);
+}
+
+int TwoLineRow::height() const {
+    return std::max(minimumHeight, firstHeight(headlineFont()) + secondHeight(supportingFont()) +
+                                       2 * verticalPadding);
+}
+
+void TwoLineRow::paint(QPainter* painter, const QRect& text, const QString& headline,
+                       const QString& supporting) const {
+    const QFont headlineFont = this->headlineFont();
+    const QFont supportingFont = this->supportingFont();
+    const int first = firstHeight(headlineFont);
+    const int second = secondHeight(supportingFont);
     const int top = text.top() + (text.height() - first - second) / 2;
     const QRect firstLine(text.left(), top, text.width(), first);
-    return {firstLine, QRect(text.left(), firstLine.bottom() + 1, text.width(), second)};
-}
+    const QRect secondLine(text.left(), firstLine.bottom() + 1, text.width(), second);
 
-} // namespace TwoLineRow
+    painter->save();
+    painter->setFont(headlineFont);
+    painter->setPen(headlineColor());
+    drawElidedLine(painter, firstLine, headline);
+    painter->setFont(supportingFont);
+    painter->setPen(supportingColor());
+    drawElidedLine(painter, secondLine, supporting);
+    painter->restore();
+}
