@@ -78,11 +78,11 @@ DesktopServices systemDesktopServices(QWidget*) {
     if (!bus.isConnected()) {
         return {};
     }
-    // The desktop file's id, which the engine gives the toolkit; the program's name where it
-    // runs without the engine.
+    // The installed desktop entry's id, which the engine gives the toolkit; the same id where the
+    // page runs without the engine.
     QString desktopId = QGuiApplication::desktopFileName();
     if (desktopId.isEmpty()) {
-        desktopId = QStringLiteral(VANTREL_PRODUCT_NAME);
+        desktopId = QStringLiteral(VANTREL_APP_ID);
     }
     return DesktopServices{
         .idleInhibit = std::make_shared<DBusIdleInhibit>(bus, QCoreApplication::applicationName()),

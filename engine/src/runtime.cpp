@@ -36,7 +36,9 @@ bool VtRuntimeStart(const char* programPath) {
     }
     QCoreApplication::setOrganizationName(QStringLiteral(VANTREL_ORGANIZATION));
     QCoreApplication::setApplicationName(QStringLiteral(VANTREL_PRODUCT_NAME));
-    QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_PRODUCT_NAME));
+    // The installed desktop entry's name: a Wayland compositor and the dock match the window with
+    // it.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VANTREL_APP_ID));
     state.programPath = programPath != nullptr ? programPath : VANTREL_PRODUCT_NAME;
     state.argc = 1;
     state.argv[0] = state.programPath.data();

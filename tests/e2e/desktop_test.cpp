@@ -115,7 +115,7 @@ TEST(Desktop, KeepsTheDisplayAwakeAndTellsTheDockWhileTheScheduleRuns) {
     EXPECT_EQ(portal.calls.join('\n').toStdString(), first.toStdString());
     ASSERT_TRUE(waitUntil([&] { return !dock.updates.isEmpty(); }));
     EXPECT_EQ(dock.updates.front().toStdString(),
-              "application://vantrel.desktop visible:1 urgent:0");
+              "application://com.brellix.vantrel.desktop visible:1 urgent:0");
     // The segment has just started: its whole plan is left, but for the part of a second gone.
     EXPECT_GT(dock.progress.front(), 0.99);
 
@@ -125,7 +125,7 @@ TEST(Desktop, KeepsTheDisplayAwakeAndTellsTheDockWhileTheScheduleRuns) {
               "Close /org/freedesktop/portal/desktop/request/e2e/1");
     ASSERT_TRUE(waitUntil([&] {
         return dock.updates.back() ==
-               QStringLiteral("application://vantrel.desktop visible:0 urgent:0");
+               QStringLiteral("application://com.brellix.vantrel.desktop visible:0 urgent:0");
     })) << dock.updates.join('\n').toStdString();
 
     // Closed while running: the request goes with the program.

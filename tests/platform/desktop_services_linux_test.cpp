@@ -320,7 +320,7 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
     }
     Dock dock(bus.connect(QStringLiteral("dock")));
     PrivateBus::settle(bus.connect(QStringLiteral("dock")));
-    LauncherEntry entry(bus.connect(QStringLiteral("app")), QStringLiteral("vantrel"));
+    LauncherEntry entry(bus.connect(QStringLiteral("app")), QStringLiteral("com.brellix.vantrel"));
 
     const struct {
         const char* label = nullptr;
@@ -346,7 +346,8 @@ TEST(LauncherEntryOnABus, TellsTheDockTheBarAndOvertimeUnderTheDesktopFilesId) {
     for (qsizetype i = 0; i < 4; ++i) {
         SCOPED_TRACE(cases[i].label);
         const Dock::Update& update = dock.updates[i];
-        EXPECT_EQ(update.applicationUri, QStringLiteral("application://vantrel.desktop"));
+        EXPECT_EQ(update.applicationUri,
+                  QStringLiteral("application://com.brellix.vantrel.desktop"));
         EXPECT_DOUBLE_EQ(update.properties.value(QStringLiteral("progress")).toDouble(),
                          cases[i].fraction);
         EXPECT_EQ(update.properties.value(QStringLiteral("progress-visible")).toBool(),
