@@ -1,6 +1,3 @@
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -23,17 +20,6 @@ const char* const shortAgenda = R"({
         }
     ]
 })";
-
-void writeSchedules(const TestSession& session, const char* text) {
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
-std::string shown(Accessibility& accessibility) {
-    return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
-}
 
 // What a screen reader reads of the control described as `description`, each time it changes,
 // until what it reads matches `last`.
@@ -66,7 +52,7 @@ QString lastAnnouncement(Accessibility& a11y) {
 
 TEST(ScreenReader, ReadsTheCountdownTheBehindFigureAndTheRunAsTheyChange) {
     TestSession session(/*withSessionBus=*/true);
-    writeSchedules(session, shortAgenda);
+    ASSERT_TRUE(session.storeSchedules(shortAgenda));
     Program program(session, installedProgram());
     ASSERT_NE(program.waitForWindow(), 0u);
     // The application is announced by its name.
@@ -138,7 +124,7 @@ QStringList listItems(Accessibility& a11y, const Accessibility::Node& list) {
 
 TEST(ScreenReader, ReadsTheListsAsListsAndWhereAMovedRowWent) {
     TestSession session(/*withSessionBus=*/true);
-    writeSchedules(session, shortAgenda);
+    ASSERT_TRUE(session.storeSchedules(shortAgenda));
     Program program(session, installedProgram());
     ASSERT_NE(program.waitForWindow(), 0u);
     Accessibility a11y(session, QStringLiteral("Vantrel"));

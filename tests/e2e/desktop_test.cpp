@@ -3,9 +3,6 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 #include <QVariantMap>
@@ -85,11 +82,7 @@ const char* const oneSegment = R"({
 
 TEST(Desktop, KeepsTheDisplayAwakeAndTellsTheDockWhileTheScheduleRuns) {
     TestSession session(/*withSessionBus=*/true);
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(oneSegment);
-    file.close();
+    ASSERT_TRUE(session.storeSchedules(oneSegment));
 
     QDBusConnection bus = QDBusConnection::connectToBus(session.sessionBusAddress(), "desktop");
     const auto disconnect = qScopeGuard([&] {

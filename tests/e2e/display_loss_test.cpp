@@ -3,7 +3,6 @@
 #include <string>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -12,27 +11,6 @@
 #include "installed_program.h"
 
 namespace {
-
-const char* const stored = R"({
-    "default": "Week",
-    "schedules": [
-        {
-            "title": "Week",
-            "timers": [
-                {
-                    "name": "Intro",
-                    "minutes": 5,
-                    "seconds": 30
-                }
-            ]
-        }
-    ]
-})";
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // How the display goes away under the running program.
 struct DisplayLoss {
@@ -51,12 +29,7 @@ class WhenTheDisplayGoes : public testing::TestWithParam<DisplayLoss> {};
 // not with a crash on the way out, and leave the schedules as they were.
 TEST_P(WhenTheDisplayGoes, TheProgramEndsWithoutACrashAndWritesNothing) {
     TestSession session(/*withSessionBus=*/true);
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    {
-        QFile file(session.schedulesFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(stored);
-    }
+    ASSERT_TRUE(session.storeSchedules(weekWithIntro));
     // Everything the process made is still in place when it ends this way, on purpose, so what
     // the leak check would list then are no leaks; the sanitizers' other checks stay on.
     QProcessEnvironment sanitizers;
@@ -82,7 +55,7 @@ TEST_P(WhenTheDisplayGoes, TheProgramEndsWithoutACrashAndWritesNothing) {
     EXPECT_LT(*status, 128);
     EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
     EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
-    EXPECT_EQ(contents(session.schedulesFile()), QByteArray(stored));
+    EXPECT_EQ(session.storedSchedules(), QByteArray(weekWithIntro));
     EXPECT_EQ(QDir(QFileInfo(session.schedulesFile()).path()).entryList(QDir::Files),
               QStringList{QStringLiteral("Schedules.json")});
 }

@@ -49,6 +49,40 @@ void stop(QProcess& process) {
 
 } // namespace
 
+const char* const talkWithTwoSegments = R"({
+    "default": "Talk",
+    "schedules": [
+        {
+            "title": "Talk",
+            "timers": [
+                {"name": "Welcome", "minutes": 5, "seconds": 0},
+                {"name": "Questions", "minutes": 10, "seconds": 0}
+            ]
+        }
+    ]
+})";
+
+const char* const weekWithIntro = R"({
+    "default": "Week",
+    "schedules": [
+        {
+            "title": "Week",
+            "timers": [
+                {
+                    "name": "Intro",
+                    "minutes": 5,
+                    "seconds": 30
+                }
+            ]
+        }
+    ]
+})";
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool waitUntil(const std::function<bool()>& done, int milliseconds) {
     const QDeadlineTimer deadline(milliseconds);
     while (!done()) {
@@ -103,6 +137,17 @@ void TestSession::endDisplay() {
 
 QString TestSession::schedulesFile() const {
     return _home.filePath(QStringLiteral("data/Brellix/vantrel/Schedules.json"));
+}
+
+bool TestSession::storeSchedules(const QByteArray& text) const {
+    const QString path = schedulesFile();
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly) &&
+           file.write(text) == text.size() && file.flush();
+}
+
+QByteArray TestSession::storedSchedules() const {
+    return contentsOf(schedulesFile());
 }
 
 QProcessEnvironment TestSession::environment() const {
@@ -430,6 +475,10 @@ void Accessibility::collectNames(const Node& node, QStringList& names, int depth
         }
         collectNames(child, names, depth + 1);
     }
+}
+
+std::string shown(Accessibility& accessibility) {
+    return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
 }
 
 void click(TestSession& session, const QRect& extents) {

@@ -15,6 +15,14 @@
 
 #include "x11_probe.h"
 
+// What the file at `path` holds; empty when it cannot be read.
+QByteArray contentsOf(const QString& path);
+
+// Schedules files the tests start from. "Talk": "Welcome" 5:00 and "Questions" 10:00.
+extern const char* const talkWithTwoSegments;
+// "Week": "Intro" 5:30, in the very bytes the program writes for it.
+extern const char* const weekWithIntro;
+
 // Runs the Qt event loop until `done` holds or `milliseconds` have passed; returns `done()`.
 // The time is only a limit for a fault: generous, as the machine may be busy.
 bool waitUntil(const std::function<bool()>& done, int milliseconds = 30000);
@@ -34,6 +42,10 @@ public:
     QString home() const { return _home.path(); }
     // Where the program keeps its schedules.
     QString schedulesFile() const;
+    // Puts `text` in the schedules file, with the folders above it; false when it cannot.
+    [[nodiscard]] bool storeSchedules(const QByteArray& text) const;
+    // What the schedules file holds now; empty when there is none.
+    QByteArray storedSchedules() const;
     QProcessEnvironment environment() const;
     X11Probe& x11() { return *_x11; }
 
@@ -132,6 +144,9 @@ private:
     std::optional<QDBusConnection> _bus;
     std::optional<Node> _application;
 };
+
+// Every name the program shows, for a message when a look-up fails.
+std::string shown(Accessibility& accessibility);
 
 // Clicks the middle of a control.
 void click(TestSession& session, const QRect& extents);

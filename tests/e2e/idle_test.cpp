@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -66,11 +65,7 @@ TEST_P(Idle, WithEightSegmentsTheProgramRestsAndAnswersAKeyAtOnce) {
     if (GetParam() && !session.startWindowManager()) {
         GTEST_SKIP() << "no window manager (twm) to run";
     }
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(scheduleOf(8));
-    file.close();
+    ASSERT_TRUE(session.storeSchedules(scheduleOf(8)));
     X11Probe& x11 = session.x11();
 
     Program program(session, installedProgram());

@@ -10,10 +10,8 @@
 #include <unistd.h>
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRect>
 #include <QStringList>
@@ -68,10 +66,6 @@ QByteArray fixture() {
 ino_t inode(const QString& path) {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
-std::string shown(Accessibility& accessibility) {
-    return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
 }
 
 // The control shown with `description`, once there is one.
@@ -155,11 +149,7 @@ struct Observed {
 // locale's format, is checked by its text and left out of the pictures.
 void run(const char* locale, const Observed* reference, Observed& observed) {
     TestSession session(/*withSessionBus=*/true);
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(fixture()), fixture().size());
-    file.close();
+    ASSERT_TRUE(session.storeSchedules(fixture()));
     X11Probe& x11 = session.x11();
     const std::vector<std::uint32_t> screenBefore = x11.pixels(windowPlace);
 
@@ -241,9 +231,7 @@ void run(const char* locale, const Observed* reference, Observed& observed) {
     ASSERT_TRUE(a11y.doAction(*save));
     EXPECT_TRUE(waitUntil([&] { return inode(session.schedulesFile()) != before; }))
         << "the file was not saved";
-    QFile saved(session.schedulesFile());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    observed.written = saved.readAll();
+    observed.written = session.storedSchedules();
 
     x11.requestClose(window);
     EXPECT_EQ(program.waitForExit(), 0);

@@ -1,6 +1,3 @@
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -9,23 +6,6 @@
 #include "screen_reader.h"
 
 namespace {
-
-const char* const twoSegments = R"({
-    "default": "Talk",
-    "schedules": [
-        {
-            "title": "Talk",
-            "timers": [
-                {"name": "Welcome", "minutes": 5, "seconds": 0},
-                {"name": "Questions", "minutes": 10, "seconds": 0}
-            ]
-        }
-    ]
-})";
-
-std::string shown(Accessibility& accessibility) {
-    return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
-}
 
 // The last message the program announced, or nothing.
 QString lastAnnouncement(Accessibility& a11y) {
@@ -43,11 +23,7 @@ class KeysWithAScreenReader : public testing::TestWithParam<Layout> {};
 
 TEST_P(KeysWithAScreenReader, DriveTheScheduleAfterAnyOtherKey) {
     TestSession session(/*withSessionBus=*/true);
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(twoSegments);
-    file.close();
+    ASSERT_TRUE(session.storeSchedules(talkWithTwoSegments));
     Program program(session, installedProgram());
     ASSERT_NE(program.waitForWindow(), 0u);
     Accessibility a11y(session, QStringLiteral("Vantrel"));

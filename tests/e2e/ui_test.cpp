@@ -3,9 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -44,10 +42,6 @@ public:
     Accessibility accessibility;
 };
 
-std::string shown(Accessibility& accessibility) {
-    return accessibility.shownNames().join(QStringLiteral(", ")).toStdString();
-}
-
 // Whether a control shown has `text` in its name (a row's name holds the segment's name and more).
 bool showsText(Accessibility& accessibility, const QString& text) {
     const QStringList names = accessibility.shownNames();
@@ -85,19 +79,6 @@ TEST(Keys, ReachTheScheduleWithoutAClick) {
         << "Control+A did not open the segment editor; shown are " << shown(running.accessibility);
 }
 
-const char* const twoSegments = R"({
-    "default": "Talk",
-    "schedules": [
-        {
-            "title": "Talk",
-            "timers": [
-                {"name": "Welcome", "minutes": 5, "seconds": 0},
-                {"name": "Questions", "minutes": 10, "seconds": 0}
-            ]
-        }
-    ]
-})";
-
 // The outer box of the program's one window: its frame where a window manager made one.
 std::optional<ScreenRect> outerBox(X11Probe& x11) {
     const auto windows = x11.viewableWindows("Vantrel");
@@ -132,11 +113,7 @@ TEST_P(CompactMode, KeepsItsWindowAndItsKeysBothWays) {
     if (GetParam() && !session.startWindowManager()) {
         GTEST_SKIP() << "no window manager (twm) to run";
     }
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    QFile file(session.schedulesFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(twoSegments);
-    file.close();
+    ASSERT_TRUE(session.storeSchedules(talkWithTwoSegments));
     Running running(session);
     ASSERT_NE(running.window, 0u);
     ASSERT_TRUE(running.accessibility.ready());
@@ -241,22 +218,6 @@ TEST(Dialogs, AreTransientForTheProgramsWindow) {
     }
 }
 
-const char* const savedWeek = R"({
-    "default": "Week",
-    "schedules": [
-        {
-            "title": "Week",
-            "timers": [
-                {
-                    "name": "Intro",
-                    "minutes": 5,
-                    "seconds": 30
-                }
-            ]
-        }
-    ]
-})";
-
 // Adds the segment "Intro", 5:30, through the segment editor that Control+A opens.
 void addIntro(TestSession& session, Accessibility& a11y) {
     session.xdotool({"key", "ctrl+a"});
@@ -288,13 +249,8 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
         press(session, a11y, saveButton, QStringLiteral("push button"));
 
         ASSERT_TRUE(waitUntil([&] { return QFile::exists(session.schedulesFile()); }));
-        QByteArray saved;
-        waitUntil([&] {
-            QFile file(session.schedulesFile());
-            saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-            return saved == savedWeek;
-        });
-        EXPECT_EQ(saved.toStdString(), savedWeek);
+        waitUntil([&] { return session.storedSchedules() == weekWithIntro; });
+        EXPECT_EQ(session.storedSchedules().toStdString(), weekWithIntro);
 
         session.x11().requestClose(running.window);
         EXPECT_EQ(running.program.waitForExit(), 0);
@@ -355,8 +311,7 @@ TEST(Schedule, TwoProgramsSavingAtOnceBothKeepTheirSave) {
 
     QByteArray saved;
     EXPECT_TRUE(waitUntil([&] {
-        QFile in(file);
-        saved = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+        saved = contentsOf(file);
         return saved.contains("\"title\": \"Alpha\"") && saved.contains("\"title\": \"Beta\"");
     })) << saved.toStdString();
     for (Window& window : windows) {
@@ -417,11 +372,6 @@ const char* const twoSchedules = R"({
     ]
 })";
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The names of the segments stored under `title`.
 QStringList storedNames(const QByteArray& text, const QString& title) {
     QStringList names;
@@ -444,12 +394,7 @@ QStringList storedNames(const QByteArray& text, const QString& title) {
 // Yes replaces them.
 TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
     TestSession session(/*withSessionBus=*/true);
-    QDir().mkpath(QFileInfo(session.schedulesFile()).path());
-    {
-        QFile file(session.schedulesFile());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(twoSchedules);
-    }
+    ASSERT_TRUE(session.storeSchedules(twoSchedules));
     Running running(session);
     ASSERT_NE(running.window, 0u);
     ASSERT_TRUE(running.accessibility.ready());
@@ -471,10 +416,9 @@ TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
     press(session, a11y, QStringLiteral("Daily standup"));
     ASSERT_TRUE(a11y.waitFor(QStringLiteral("Round the table")).has_value()) << shown(a11y);
     // The load made it the default: the file is written before the save is asked for.
-    ASSERT_TRUE(waitUntil([&] {
-        return readAll(session.schedulesFile()).contains("\"default\": \"Daily standup\"");
-    }));
-    const QByteArray loaded = readAll(session.schedulesFile());
+    ASSERT_TRUE(waitUntil(
+        [&] { return session.storedSchedules().contains("\"default\": \"Daily standup\""); }));
+    const QByteArray loaded = session.storedSchedules();
 
     const QString question =
         QStringLiteral("Replace the saved schedule \u201cWeekly review\u201d?");
@@ -485,15 +429,15 @@ TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
         press(session, a11y, saveButton, QStringLiteral("push button"));
         ASSERT_TRUE(a11y.waitFor(question).has_value())
             << "the save did not ask; shown are " << shown(a11y);
-        EXPECT_EQ(readAll(session.schedulesFile()), loaded) << "written before the answer";
+        EXPECT_EQ(session.storedSchedules(), loaded) << "written before the answer";
         press(session, a11y, QString::fromLatin1(answer), QStringLiteral("push button"));
         ASSERT_TRUE(waitUntil([&] { return !a11y.find(question).has_value(); }));
     }
     ASSERT_TRUE(waitUntil([&] {
-        return storedNames(readAll(session.schedulesFile()), QStringLiteral("Weekly review")) ==
+        return storedNames(session.storedSchedules(), QStringLiteral("Weekly review")) ==
                QStringList{"Round the table", "Blockers"};
-    })) << readAll(session.schedulesFile()).toStdString();
-    EXPECT_EQ(storedNames(readAll(session.schedulesFile()), QStringLiteral("Daily standup")),
+    })) << session.storedSchedules().toStdString();
+    EXPECT_EQ(storedNames(session.storedSchedules(), QStringLiteral("Daily standup")),
               (QStringList{"Round the table", "Blockers"}));
 
     session.x11().requestClose(running.window);
