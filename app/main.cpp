@@ -123,7 +123,7 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     connect(scopedShortcut(CommandKeys::compactMode(), this), &QShortcut::activated, this,
             &MyHomePage::toggleSize);
 
-    connect(_tabs, &TabSelector::changed, this, &MyHomePage::onTabControllerChange);
+    connect(_tabs, &TabSelector::changed, this, &MyHomePage::_onTabControllerChange);
     _setup();
     _layOut();
 }
@@ -377,7 +377,7 @@ TimerView* MyHomePage::_makeTimerView(QWidget* parent) {
     return _timerView;
 }
 
-void MyHomePage::onTabControllerChange() {
+void MyHomePage::_onTabControllerChange() {
     if (_tabs->isChanging()) {
         _showAddButton = false;
     } else {

@@ -117,7 +117,7 @@ private:
     void _setup();
     void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
     void _waitForDefaultSchedule();
-    void onTabControllerChange();
+    void _onTabControllerChange();
     // Lays the page out again for `_compact`, making a new timer view for the layout shown.
     void _layOut();
     // Brings every screen up to date with the live schedule and the page's state.
