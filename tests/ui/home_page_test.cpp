@@ -31,6 +31,7 @@
 #include "main.h"
 #include "manual_clock.h"
 #include "platform/window_service.h"
+#include "posted_events.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
 #include "ui/schedule_view.h"
@@ -125,6 +126,7 @@ private Q_SLOTS:
     void aClickLeavesTheKeysWhereTheyWere();
     void theKeyboardOfAPageLeftGoesToTheTabs();
     void addButtonAppendsASegment();
+    void anAddSheetOutlivingThePageAnswersNothing();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
     void aSaveOverAnotherStoredScheduleAsksFirst_data();
@@ -413,7 +415,7 @@ void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
     sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
     sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
     click(sheet, "submitButton");
-    QCOMPARE(_page->schedule().timers().size(), 3U);
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 3U; }));
 
     _page->tabSelector().select(2);
     auto* summary = _page->findChild<SummaryView*>();
@@ -575,9 +577,29 @@ void HomePageTest::addButtonAppendsASegment() {
     sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
     sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
     click(sheet, "submitButton");
-    QCOMPARE(_page->schedule().timers().size(), 3U);
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 3U; }));
     QCOMPARE(_page->schedule().timers().back()->name(), std::string("Wrap-up"));
     QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 3);
+}
+
+// The add sheet stands over the whole window and can outlive the page that opened it: a press
+// of Add after the page has gone reaches nothing.
+void HomePageTest::anAddSheetOutlivingThePageAnswersNothing() {
+    openPage();
+    click(_page, "addButton");
+    QPointer<BottomSheet> sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Late"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("1"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
+    delete _page;
+    _page = nullptr;
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("submitButton")),
+                      Qt::LeftButton);
+    QVERIFY(!sheet->isOpen());
+    QVERIFY(waitForPostedEvents());
+    QVERIFY(QTest::qWaitFor([&] { return sheet.isNull(); })); // slid away and gone
 }
 
 void HomePageTest::newScheduleClearsAfterYesOnly() {
