@@ -1,11 +1,11 @@
 #include "platform/channel_window_service.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -42,13 +42,10 @@ private:
 };
 
 std::optional<Result<Done>> outcome(const Pending<Done>& pending) {
-    std::optional<Result<Done>> result;
-    pending.then(nullptr, [&](const Result<Done>& r) { result = r; });
-    const QDeadlineTimer deadline(1000);
-    while (!result && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-    }
-    return result;
+    auto result = std::make_shared<std::optional<Result<Done>>>();
+    pending.then(nullptr, [result](const Result<Done>& r) { *result = r; });
+    static_cast<void>(QTest::qWaitFor([&] { return result->has_value(); }));
+    return *result;
 }
 
 TEST(ChannelWindowService, SendsEachOperationToTheWindowManagerChannel) {

@@ -6,13 +6,28 @@
 #include <QMetaObject>
 #include <QtCore/qtestsupport_core.h>
 
-// Waits until every call and event posted to the event loop before now has been delivered: a call
-// posted now comes back behind them. This is how a test sees that something queued did not
-// happen, without waiting for a time: whatever was on its way has arrived by then. What those
-// deliveries post in their turn may still be on its way.
-[[nodiscard]] inline bool waitForPostedEvents(int timeoutMs = 5000) {
-    auto delivered = std::make_shared<bool>(false);
+namespace posted_events {
+
+// Posts a call that, `*left` times over, posts itself again behind whatever came in meanwhile.
+inline void postBehind(const std::shared_ptr<int>& left) {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [delivered] { *delivered = true; }, Qt::QueuedConnection);
-    return QTest::qWaitFor([&] { return *delivered; }, timeoutMs);
+        QCoreApplication::instance(),
+        [left] {
+            if (--*left > 0) {
+                postBehind(left);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace posted_events
+
+// Waits until every call and event posted to the event loop before now has been delivered, and
+// what those posted in their turn, `depth` posts deep: a call posted now comes back behind them,
+// and posted again, behind what they posted. This is how a test sees that something on its way
+// did not happen, without waiting for a time. Timers are not waited for.
+[[nodiscard]] inline bool waitForPostedEvents(int depth = 1, int timeoutMs = 5000) {
+    auto left = std::make_shared<int>(depth);
+    posted_events::postBehind(left);
+    return QTest::qWaitFor([&] { return *left <= 0; }, timeoutMs);
 }
