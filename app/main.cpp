@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -92,7 +91,7 @@ QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
 
 MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
                        vantrel::VersionInfo packageInfo, const Clock& clock, QWidget* parent,
-                       DesktopServices desktop, const WallClock& wallClock)
+                       DesktopServices desktop, const WallClock& wallClock, FirstFrame firstFrame)
     : QWidget(parent)
     , _repo(repo)
     , _windowService(windowService)
@@ -123,6 +122,7 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     connect(_tabs, &TabSelector::changed, this, &MyHomePage::_onTabControllerChange);
     _setup();
     _layOut();
+    _holdFirstFrame(std::move(firstFrame));
 }
 
 MyHomePage::~MyHomePage() = default;
@@ -295,26 +295,26 @@ void MyHomePage::_addMenuCommands() {
 void MyHomePage::_setup() {
     _repo.loadDefaultSchedule().then(this, [this](const Result<std::shared_ptr<Schedule>>& result) {
         _onDefaultSchedule(result);
-        if (_firstFrameWait) {
-            _firstFrameWait->quit();
-        }
+        _firstFrameReady();
     });
 }
 
-void MyHomePage::_waitForDefaultSchedule() {
-    if (_defaultAnswered || _firstFrameWaitMs <= 0) {
-        return;
+void MyHomePage::_holdFirstFrame(FirstFrame firstFrame) {
+    // The repository reads on this thread, one operation per turn of the event loop, while the
+    // first frame waits.
+    _letFirstFrameGo = std::move(firstFrame.ready);
+    if (_letFirstFrameGo) {
+        QTimer::singleShot(firstFrame.waitMs, this, &MyHomePage::_firstFrameReady);
     }
-    // The window is shown, and its first frame drawn, once this returns. The repository reads
-    // on this thread, one operation per turn of the event loop: the turns it needs run here.
-    QEventLoop wait;
-    _firstFrameWait = &wait;
-    QTimer::singleShot(_firstFrameWaitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MyHomePage::_firstFrameReady() {
+    if (std::function<void()> ready = std::exchange(_letFirstFrameGo, nullptr)) {
+        ready();
+    }
 }
 
 void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result) {
-    _defaultAnswered = true;
     if (!result.ok()) {
         _error->setText(QStringLiteral("ERROR: ") + QString::fromStdString(result.error().message));
         _body->setCurrentWidget(_error);
@@ -455,10 +455,6 @@ void MyHomePage::_redraw() {
 
 void MyHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_shownBefore) {
-        _shownBefore = true;
-        _waitForDefaultSchedule();
-    }
     // The keys work at once, without a click.
     if (focusWidget() == nullptr) {
         _focusFirst();
@@ -626,9 +622,9 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     setFont(_themes->material().textTheme().bodyMedium);
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
-    _home = std::make_unique<MyHomePage>(services.repository, *_windowService,
-                                         std::move(services.packageInfo), services.clock, this,
-                                         std::move(services.desktop), services.wallClock);
+    _home = std::make_unique<MyHomePage>(
+        services.repository, *_windowService, std::move(services.packageInfo), services.clock, this,
+        std::move(services.desktop), services.wallClock, std::move(services.firstFrame));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_home.get());

@@ -21,7 +21,6 @@ class DesktopStatus;
 class QAction;
 class QLabel;
 class QPushButton;
-class QEventLoop;
 class QStackedWidget;
 class QTabBar;
 class Announcer;
@@ -38,6 +37,17 @@ class TimerKeyBindings;
 class TimerView;
 class WindowService;
 
+// How the home page holds the window's first frame back until it can show the stored default
+// schedule, so that an ordinary start opens on the schedule rather than on the spinner.
+struct FirstFrame {
+    // Runs once: when the default schedule (or the error reading it) is shown, or after
+    // `waitMs`, whichever comes first. Without it nothing is held.
+    std::function<void()> ready;
+    // The longest the window waits; an answer that takes longer replaces the spinner when it
+    // comes.
+    int waitMs = 100;
+};
+
 // What the application's root needs from the platform, handed in by the entry.
 struct AppServices {
     // Owned by the root from then on.
@@ -52,6 +62,7 @@ struct AppServices {
     DesktopServices desktop = {};
     // The time of day, for the forecast finish.
     const WallClock& wallClock = systemWallClock();
+    FirstFrame firstFrame = {};
 };
 
 // The build date the About box shows.
@@ -68,7 +79,7 @@ public:
     // `desktop` is told how the live schedule runs; without its services nothing is asked.
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
                const Clock& clock, QWidget* parent, DesktopServices desktop = {},
-               const WallClock& wallClock = systemWallClock());
+               const WallClock& wallClock = systemWallClock(), FirstFrame firstFrame = {});
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 
@@ -78,11 +89,6 @@ public:
     TabSelector& tabSelector() { return *_tabs; }
     bool isCompact() const { return _compact; }
 
-    // How long the page's first frame waits for the default schedule, so that an ordinary start
-    // shows the schedule at once; an answer that takes longer replaces the spinner when it comes.
-    static constexpr int firstFrameWaitMs = 100;
-    // Before the page is shown; 0 shows the spinner until the answer comes.
-    void setFirstFrameWait(int milliseconds) { _firstFrameWaitMs = milliseconds; }
     // Switches between the normal layout and the compact, always-on-top one.
     void toggleSize();
 
@@ -114,7 +120,9 @@ private:
 
     void _setup();
     void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
-    void _waitForDefaultSchedule();
+    void _holdFirstFrame(FirstFrame firstFrame);
+    // Lets the first frame be drawn, once.
+    void _firstFrameReady();
     void _onTabControllerChange();
     // Lays the page out again for `_compact`, making a new timer view for the layout shown.
     void _layOut();
@@ -151,11 +159,8 @@ private:
     // what it refers to alive until then.
     std::shared_ptr<Schedule> _placeholder;
     bool _scheduleReady = false;
-    // The repository has answered the request for the default schedule, with it or an error.
-    bool _defaultAnswered = false;
-    bool _shownBefore = false;
-    int _firstFrameWaitMs = firstFrameWaitMs;
-    QPointer<QEventLoop> _firstFrameWait;
+    // Until the first frame may be drawn.
+    std::function<void()> _letFirstFrameGo;
     int _tabIndex = 0;
     bool _showAddButton = true;
     bool _compact = false;

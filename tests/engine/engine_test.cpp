@@ -182,6 +182,33 @@ TEST(Frames, ACallbackSetAfterTheFirstFrameRunsAfterAForcedRedraw) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return counter.frames == 1; }));
 }
 
+TEST(Frames, TheFirstFrameWaitsWhileTheApplicationHoldsIt) {
+    const Controller controller = start({.entryPoint = "no_root_main"});
+    ASSERT_NE(controller, nullptr);
+    FrameCounter counter;
+    counter.arm(engineOf(controller));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    vantrel::AppHost* host = TestApp::get().lastHost();
+    host->deferFirstFrame();
+    TestApp::get().showRoot();
+    VtViewControllerForceRedraw(controller.get());
+    ASSERT_TRUE(waitForPostedEvents()); // the frames the root and the host asked for are drawn
+    EXPECT_EQ(counter.frames, 0) << "a frame was reported while the application held it";
+
+    host->allowFirstFrame();
+    EXPECT_EQ(counter.frames, 0) << "drawn at a later turn of the event loop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.frames == 1; }));
+    host->allowFirstFrame(); // once let go, the hold is gone: this draws nothing more
+    ASSERT_TRUE(waitForPostedEvents());
+    EXPECT_EQ(counter.frames, 1);
+
+    // A hold once a frame has been drawn holds nothing.
+    host->deferFirstFrame();
+    counter.arm(engineOf(controller));
+    VtViewControllerForceRedraw(controller.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.frames == 2; }));
+}
+
 // The view in a window, as the host puts it there, and the window shown at the view's first frame.
 struct ShownView {
     explicit ShownView(const Controller& controller)

@@ -26,6 +26,8 @@ public:
     std::string answer = "null";
 
     QWidget* view() override { return nullptr; }
+    void deferFirstFrame() override {}
+    void allowFirstFrame() override {}
     const std::vector<std::string>& arguments() const override { return _arguments; }
     void invokeMethod(const std::string& channel, const std::string& method,
                       const std::string& argumentsJson, Reply reply) override {

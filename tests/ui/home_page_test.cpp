@@ -34,6 +34,7 @@
 #include "posted_events.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
+#include "storage/schedules_folder.h"
 #include "ui/schedule_view.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"
@@ -160,9 +161,10 @@ private Q_SLOTS:
 
 private:
     void writeFile(const QByteArray& bytes);
-    // Shows the page; `justShown` runs as soon as show() returns, before any later event.
-    void openPage(int firstFrameWaitMs = MyHomePage::firstFrameWaitMs,
-                  const std::function<void()>& justShown = {});
+    // Makes the page and shows its window at the page's first frame, as the host does;
+    // `atFirstFrame` runs then, before the window is shown.
+    void openPage(int firstFrameWaitMs = FirstFrame{}.waitMs,
+                  const std::function<void()>& atFirstFrame = {});
     QDialog* dialog(const char* name);
     // Waits until no dialog of that name is left, closed ones included.
     bool dialogGone(const char* name);
@@ -212,20 +214,23 @@ void HomePageTest::writeFile(const QByteArray& bytes) {
     file.write(bytes);
 }
 
-void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& justShown) {
+void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& atFirstFrame) {
     _top = std::make_unique<QWidget>();
     _top->resize(400, 720);
     auto* layout = new QVBoxLayout(_top.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get(),
-                           DesktopServices{.idleInhibit = _idle, .taskbar = _taskbar});
+    auto firstFrame = std::make_shared<bool>(false);
+    _page = new MyHomePage(
+        *_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get(),
+        DesktopServices{.idleInhibit = _idle, .taskbar = _taskbar}, systemWallClock(),
+        FirstFrame{.ready = [firstFrame] { *firstFrame = true; }, .waitMs = firstFrameWaitMs});
     _page->tabSelector().setDuration(0);
-    _page->setFirstFrameWait(firstFrameWaitMs);
     layout->addWidget(_page);
-    _top->show();
-    if (justShown) {
-        justShown();
+    QVERIFY(QTest::qWaitFor([&] { return *firstFrame; }));
+    if (atFirstFrame) {
+        atFirstFrame();
     }
+    _top->show();
     _top->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_top.get()));
 }
@@ -328,19 +333,30 @@ void HomePageTest::theFirstFrameShowsTheDefaultScheduleThatCameInTime() {
     writeFile(weeklyFile);
     bool spinner = true;
     int rows = -1;
-    openPage(MyHomePage::firstFrameWaitMs, [&] {
-        spinner = widget("loadingSpinner")->isVisible();
+    openPage(FirstFrame{}.waitMs, [&] {
+        spinner = widget("loadingSpinner")->isVisibleTo(_top.get());
         const auto* list = _page->findChild<ScheduleView*>();
-        rows = list != nullptr && list->isVisible() ? list->rowCount() : -1;
+        rows = list != nullptr && list->isVisibleTo(_top.get()) ? list->rowCount() : -1;
     });
     QVERIFY(!spinner);
     QCOMPARE(rows, 2);
 }
 
+// A default schedule held up (here behind a save that waits for another program to let the file
+// go) keeps the window from opening only for a while: it opens on the spinner, which the schedule
+// replaces when it comes.
 void HomePageTest::showsTheSpinnerUntilALateDefaultSchedule() {
     writeFile(weeklyFile);
-    openPage(0);
-    QVERIFY(widget("loadingSpinner")->isVisible());
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(_dir->path());
+    QVERIFY(held && held.value());
+    Schedule other(_clock);
+    other.setTitle("Other");
+    const Pending<bool> saved = _repo->saveSchedule(other);
+    bool spinner = false;
+    openPage(10, [&] { spinner = widget("loadingSpinner")->isVisibleTo(_top.get()); });
+    QVERIFY(spinner);
+    QVERIFY(!saved.isFinished());
+    held.value().reset();
     QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QVERIFY(!widget("loadingSpinner")->isVisible());
     QCOMPARE(_page->schedule().title(), std::string("Weekly"));
