@@ -36,15 +36,15 @@
 #include "ui/widgets/circular_progress.h"
 #include "ui/widgets/sliding_tabs.h"
 
-const char* const buildDate = "2025-02-15";
-const QString MyApp::title = QStringLiteral("Vantrel");
+const char* const buildDate = VANTREL_BUILD_DATE;
+const QString MyApp::title = QStringLiteral(VANTREL_DISPLAY_NAME);
 
 namespace {
 
 const char* const tabNames[] = {"Schedule", "Timer", "Summary"};
 constexpr int tabCount = 3;
 
-constexpr QSize normalSize{400, 720};
+constexpr QSize normalSize{VANTREL_WINDOW_WIDTH, VANTREL_WINDOW_HEIGHT};
 constexpr QSize compactSize{400, 250};
 
 QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,

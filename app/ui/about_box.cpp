@@ -18,8 +18,8 @@ void showAboutBox(QWidget* parent, const vantrel::VersionInfo& packageInfo) {
                           QString::fromStdString(packageInfo.buildNumber).toHtmlEscaped()));
     // The libraries' licences ask for their notices to be named beside the program's own; the
     // lines are kept short so that the box stays within the window.
-    box->setInformativeText(QStringLiteral("Copyright © 2025 " VANTREL_ORGANIZATION
-                                           ".\nAll rights reserved.\n\n"
+    box->setInformativeText(QStringLiteral("Copyright © " VANTREL_COPYRIGHT_YEAR
+                                           " " VANTREL_ORGANIZATION ".\nAll rights reserved.\n\n"
                                            "Built with Qt 6 (LGPL 3.0) and, on\n"
                                            "Windows, the MinGW-w64 runtime:\n"
                                            "see THIRD-PARTY-NOTICES.txt with the\n"
