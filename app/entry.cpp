@@ -46,12 +46,18 @@ void showApp(vantrel::AppHost* host, std::shared_ptr<ChannelWindowService> windo
     static ScheduleRepo* const repository = new ScheduleRepo(
         [folder = host->applicationSupportFolder()] { return Result<QString>(folder); },
         steadyClock());
+    // The window opens once the home page shows the stored default schedule, or after a bound.
+    host->deferFirstFrame();
     auto* app = new MyApp(
         AppServices{
             .windowService = std::move(windowService),
             .repository = *repository,
             .packageInfo = std::move(packageInfo),
             .desktop = systemDesktopServices(host->view()),
+            .firstFrame = {.ready =
+                               [host] {
+                                   host->allowFirstFrame();
+                               }},
         },
         host->view());
     app->setObjectName(QStringLiteral("myApp"));

@@ -1,19 +1,15 @@
 #include "main.h"
 
-#include <algorithm>
-#include <climits>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -22,16 +18,16 @@
 #include <QVBoxLayout>
 
 #include "actions.h"
-#include "model/agenda_text.h"
-#include "model/summary_report.h"
 #include "platform/desktop_status.h"
 #include "platform/system_theme.h"
 #include "platform/window_service.h"
 #include "schedule_repo.h"
 #include "style/icons.h"
 #include "theme.h"
+#include "ui/about_box.h"
+#include "ui/clipboard_commands.h"
 #include "ui/confirm_action.h"
-#include "ui/schedule_management.h"
+#include "ui/schedule_commands.h"
 #include "ui/schedule_view.h"
 #include "ui/summary_view.h"
 #include "ui/timer_edit.h"
@@ -40,15 +36,15 @@
 #include "ui/widgets/circular_progress.h"
 #include "ui/widgets/sliding_tabs.h"
 
-const char* const buildDate = "2025-02-15";
-const QString MyApp::title = QStringLiteral("Vantrel");
+const char* const buildDate = VANTREL_BUILD_DATE;
+const QString MyApp::title = QStringLiteral(VANTREL_DISPLAY_NAME);
 
 namespace {
 
 const char* const tabNames[] = {"Schedule", "Timer", "Summary"};
 constexpr int tabCount = 3;
 
-constexpr QSize normalSize{400, 720};
+constexpr QSize normalSize{VANTREL_WINDOW_WIDTH, VANTREL_WINDOW_HEIGHT};
 constexpr QSize compactSize{400, 250};
 
 QPushButton* iconButton(QWidget* parent, IconName icon, const QString& name,
@@ -95,7 +91,7 @@ QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
 
 MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
                        vantrel::VersionInfo packageInfo, const Clock& clock, QWidget* parent,
-                       DesktopServices desktop, const WallClock& wallClock)
+                       DesktopServices desktop, const WallClock& wallClock, FirstFrame firstFrame)
     : QWidget(parent)
     , _repo(repo)
     , _windowService(windowService)
@@ -123,9 +119,10 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     connect(scopedShortcut(CommandKeys::compactMode(), this), &QShortcut::activated, this,
             &MyHomePage::toggleSize);
 
-    connect(_tabs, &TabSelector::changed, this, &MyHomePage::onTabControllerChange);
+    connect(_tabs, &TabSelector::changed, this, &MyHomePage::_onTabControllerChange);
     _setup();
     _layOut();
+    _holdFirstFrame(std::move(firstFrame));
 }
 
 MyHomePage::~MyHomePage() = default;
@@ -244,38 +241,50 @@ void MyHomePage::_installActions() {
 }
 
 void MyHomePage::_addMenuCommands() {
+    const ScheduleSource live = [this]() -> Schedule& {
+        return *_schedule;
+    };
+    _scheduleCommands = new ScheduleCommands(_repo, live, this);
+    connect(_scheduleCommands, &ScheduleCommands::replaced, this, [this] {
+        _scheduleChanged();
+        _redraw();
+    });
+    _clipboard = new ClipboardCommands(live, _clock, *_announcer, this);
+
     // The menu's commands, with the platform's usual keys where it has them, shown beside the
     // entries. Like the menu, they work in the normal layout only.
     const auto command = [this](const char* name, const QString& text, const QKeySequence& keys,
-                                void (MyHomePage::*run)()) {
+                                std::function<void()> run) {
         auto* action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(keys);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         action->setShortcutVisibleInContextMenu(true);
         // The command runs once the menu it was chosen from has closed.
-        connect(action, &QAction::triggered, this,
-                [this, run] { QMetaObject::invokeMethod(this, run, Qt::QueuedConnection); });
+        connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+            QMetaObject::invokeMethod(this, run, Qt::QueuedConnection);
+        });
         _normal->addAction(action);
         return action;
     };
     _pasteSegmentsAction = command("pasteSegmentsAction", QStringLiteral("Paste segments"), {},
-                                   &MyHomePage::_pasteSegments);
+                                   [this] { _pasteSegments(); });
     _copyScheduleAction = command("copyScheduleAction", QStringLiteral("Copy schedule"), {},
-                                  &MyHomePage::_copySchedule);
-    _copySummaryAction =
-        command("copySummaryAction", QStringLiteral("Copy summary"), {}, &MyHomePage::_copySummary);
+                                  [this] { _clipboard->copySchedule(); });
+    _copySummaryAction = command("copySummaryAction", QStringLiteral("Copy summary"), {},
+                                 [this] { _clipboard->copySummary(); });
     _menuCommands = {
         command("newScheduleAction", QStringLiteral("New Schedule"), QKeySequence::New,
-                &MyHomePage::_newSchedule),
+                [this] { _scheduleCommands->newSchedule(); }),
         command("loadScheduleAction", QStringLiteral("Load Schedule"), QKeySequence::Open,
-                &MyHomePage::_loadSchedule),
+                [this] { _scheduleCommands->loadSchedule(); }),
         command("saveScheduleAction", QStringLiteral("Save Schedule"), QKeySequence::Save,
-                &MyHomePage::_saveSchedule),
+                [this] { _scheduleCommands->saveSchedule(); }),
         _pasteSegmentsAction,
         _copyScheduleAction,
         _copySummaryAction,
-        command("aboutAction", QStringLiteral("About"), {}, &MyHomePage::_showAbout),
+        command("aboutAction", QStringLiteral("About"), {},
+                [this] { showAboutBox(this, _packageInfo); }),
     };
     for (const QKeySequence& keys : {CommandKeys::menu(), QKeySequence(Qt::Key_Menu)}) {
         connect(scopedShortcut(keys, _normal), &QShortcut::activated, this,
@@ -286,39 +295,34 @@ void MyHomePage::_addMenuCommands() {
 void MyHomePage::_setup() {
     _repo.loadDefaultSchedule().then(this, [this](const Result<std::shared_ptr<Schedule>>& result) {
         _onDefaultSchedule(result);
-        if (_firstFrameWait) {
-            _firstFrameWait->quit();
-        }
+        _firstFrameReady();
     });
 }
 
-void MyHomePage::_waitForDefaultSchedule() {
-    if (_defaultAnswered || _firstFrameWaitMs <= 0) {
-        return;
+void MyHomePage::_holdFirstFrame(FirstFrame firstFrame) {
+    // The repository reads on this thread, one operation per turn of the event loop, while the
+    // first frame waits.
+    _letFirstFrameGo = std::move(firstFrame.ready);
+    if (_letFirstFrameGo) {
+        QTimer::singleShot(firstFrame.waitMs, this, &MyHomePage::_firstFrameReady);
     }
-    // The window is shown, and its first frame drawn, once this returns. The repository reads
-    // on this thread, one operation per turn of the event loop: the turns it needs run here.
-    QEventLoop wait;
-    _firstFrameWait = &wait;
-    QTimer::singleShot(_firstFrameWaitMs, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void MyHomePage::_firstFrameReady() {
+    if (std::function<void()> ready = std::exchange(_letFirstFrameGo, nullptr)) {
+        ready();
+    }
 }
 
 void MyHomePage::_onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result) {
-    _defaultAnswered = true;
     if (!result.ok()) {
         _error->setText(QStringLiteral("ERROR: ") + QString::fromStdString(result.error().message));
         _body->setCurrentWidget(_error);
         return;
     }
     _placeholder = std::exchange(_schedule, result.value());
-    _savedSegments = _segmentsOf(*_schedule);
+    _scheduleCommands->opened();
     _scheduleReady = true;
-    // A schedule opened from the file is the one stored under its title; a new empty one (no
-    // title, no segments) stands for nothing stored that a save could lose.
-    if (!_schedule->title().empty() || !_schedule->timers().empty()) {
-        _storedAs = _schedule->title();
-    }
     _announcements->rebase();
     _desktopStatus->update();
     _body->setCurrentWidget(_pages);
@@ -377,7 +381,7 @@ TimerView* MyHomePage::_makeTimerView(QWidget* parent) {
     return _timerView;
 }
 
-void MyHomePage::onTabControllerChange() {
+void MyHomePage::_onTabControllerChange() {
     if (_tabs->isChanging()) {
         _showAddButton = false;
     } else {
@@ -451,10 +455,6 @@ void MyHomePage::_redraw() {
 
 void MyHomePage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!_shownBefore) {
-        _shownBefore = true;
-        _waitForDefaultSchedule();
-    }
     // The keys work at once, without a click.
     if (focusWidget() == nullptr) {
         _focusFirst();
@@ -552,182 +552,12 @@ void MyHomePage::_openMenu(bool fromKeyboard) {
     }
 }
 
-void MyHomePage::_newSchedule() {
-    // The confirmed action does the work; its completion is of use only to tests.
-    ignoreResult(performIfConfirmed(this, "Create new schedule?", [this] {
-        _schedule->clear();
-        _savedSegments.clear();
-        _storedAs.reset();
-        _scheduleChanged();
-        _redraw();
-    }));
-}
-
-void MyHomePage::_loadSchedule() {
-    Pending<std::vector<std::string>> names = _repo.getScheduleNames();
-    // The dialog hands its choice to the callback; its completion is of use only to tests.
-    ignoreResult(loadSchedule(
-        this,
-        [this](const std::string& title) {
-            _repo.loadSchedule(title).then(
-                this, [this, title](const Result<std::shared_ptr<Schedule>>& loaded) {
-                    if (!loaded.ok()) {
-                        showFailure(this, tr("Not loaded"), loaded.error().message);
-                        return;
-                    }
-                    if (!loaded.value()) {
-                        return;
-                    }
-                    _schedule->clear();
-                    _schedule->replaceAll(loaded.value()->timers());
-                    _savedSegments = _segmentsOf(*_schedule);
-                    _storedAs = title;
-                    _scheduleChanged();
-                    _redraw();
-                });
-        },
-        names));
-}
-
-void MyHomePage::_saveSchedule() {
-    _saveUnderTitle(nullptr);
-}
-
-void MyHomePage::_saveUnderTitle(std::function<void(bool saved)> finished) {
-    std::optional<std::string> proposed;
-    if (!_schedule->title().empty()) {
-        proposed = _schedule->title();
-    }
-    auto titled = std::make_shared<bool>(false);
-    const Pending<Done> asked =
-        saveSchedule(this, proposed, [this, titled, finished](const std::string& title) {
-            *titled = true;
-            _saveAs(title, finished);
-        });
-    // A dialog closed without a title saves nothing.
-    asked.then(this, [titled, finished = std::move(finished)](const Result<Done>&) {
-        if (!*titled && finished) {
-            finished(false);
-        }
-    });
-}
-
-void MyHomePage::_saveAs(const std::string& title,
-                         const std::function<void(bool saved)>& finished) {
-    _repo.scheduleSavedAs(title).then(
-        this, [this, title, finished](const Result<std::shared_ptr<Schedule>>& stored) {
-            if (!stored.ok()) {
-                showFailure(this, tr("Not saved"), stored.error().message);
-                if (finished) {
-                    finished(false);
-                }
-                return;
-            }
-            if (!_replacesAnother(stored.value().get())) {
-                _store(title, finished);
-                return;
-            }
-            // No writes nothing and leaves the title as it was.
-            auto confirmed = std::make_shared<bool>(false);
-            performIfConfirmed(
-                this, "Replace the saved schedule \u201c" + stored.value()->title() + "\u201d?",
-                [this, title, finished, confirmed] {
-                    *confirmed = true;
-                    _store(title, finished);
-                })
-                .then(this, [confirmed, finished](const Result<Done>&) {
-                    if (!*confirmed && finished) {
-                        finished(false);
-                    }
-                });
-        });
-}
-
-std::vector<MyHomePage::SavedSegment> MyHomePage::_segmentsOf(const Schedule& schedule) {
-    std::vector<SavedSegment> segments;
-    segments.reserve(schedule.timers().size());
-    for (const TimerPtr& timer : schedule.timers()) {
-        segments.push_back({timer->name(), timer->minutes(), timer->seconds()});
-    }
-    return segments;
+bool MyHomePage::mayClose(std::function<void()> close) {
+    return _scheduleCommands->mayClose(std::move(close));
 }
 
 bool MyHomePage::hasUnsavedChanges() const {
-    return _segmentsOf(*_schedule) != _savedSegments;
-}
-
-bool MyHomePage::mayClose(std::function<void()> close) {
-    if (!hasUnsavedChanges()) {
-        return true;
-    }
-    if (!_askingToClose) {
-        _askingToClose = true;
-        _askToSaveBeforeClosing(std::move(close));
-    } else if (QApplication::activeModalWidget() == nullptr) {
-        // The question (or the Save dialog it led to) has just gone and its answer is on its
-        // way: unless that answer closes the window, this request is asked about then.
-        _closeAgain = std::move(close);
-    }
-    // Otherwise a dialog of the question is open and asks already.
-    return false;
-}
-
-void MyHomePage::_askToSaveBeforeClosing(std::function<void()> close) {
-    askToSaveBeforeClosing(this, _schedule->title())
-        .then(this, [this, close = std::move(close)](const Result<SaveBeforeClosing>& answer) {
-            switch (answer.value()) {
-            case SaveBeforeClosing::Save:
-                // The window stays open when the save was cancelled or failed.
-                _saveUnderTitle([this, close](bool saved) {
-                    if (saved) {
-                        close();
-                    } else {
-                        _stopAskingToClose();
-                    }
-                });
-                break;
-            case SaveBeforeClosing::DontSave:
-                close();
-                break;
-            case SaveBeforeClosing::Cancel:
-                _stopAskingToClose();
-                break;
-            }
-        });
-}
-
-void MyHomePage::_stopAskingToClose() {
-    _askingToClose = false;
-    if (std::function<void()> close = std::exchange(_closeAgain, nullptr)) {
-        if (mayClose(close)) {
-            close();
-        }
-    }
-}
-
-bool MyHomePage::_replacesAnother(const Schedule* stored) const {
-    // Saving over the schedule the live one was opened, loaded or last saved as is saving it,
-    // edited or not; saving the same plan over another schedule loses nothing.
-    return stored != nullptr && !(_storedAs && sameTitle(*_storedAs, stored->title())) &&
-           _segmentsOf(*stored) != _segmentsOf(*_schedule);
-}
-
-void MyHomePage::_store(const std::string& title, const std::function<void(bool saved)>& finished) {
-    _schedule->setTitle(title);
-    // What is written is taken now; what changes while it is being written is still to be saved.
-    _repo.saveSchedule(*_schedule)
-        .then(this, [this, title, segments = _segmentsOf(*_schedule),
-                     finished](const Result<bool>& saved) {
-            if (saved.ok()) {
-                _savedSegments = segments;
-                _storedAs = title;
-            } else {
-                showFailure(this, tr("Not saved"), saved.error().message);
-            }
-            if (finished) {
-                finished(saved.ok());
-            }
-        });
+    return _scheduleCommands->hasUnsavedChanges();
 }
 
 void MyHomePage::_setCommandKeys() {
@@ -744,86 +574,14 @@ void MyHomePage::_setCommandKeys() {
 }
 
 void MyHomePage::_pasteSegments() {
-    const Result<std::vector<PlannedSegment>> read =
-        parseAgenda(QGuiApplication::clipboard()->text().toStdString());
-    if (!read.ok()) {
-        showFailure(this, tr("Not pasted"), read.error().message);
-        return;
-    }
-    const std::vector<PlannedSegment>& segments = read.value();
-    if (segments.empty()) {
-        showFailure(this, tr("Not pasted"),
-                    "The clipboard holds no segments. Copy one segment a line: a name and a "
-                    "length, such as \"Opening remarks 5:00\" or two cells of a spreadsheet.");
-        return;
-    }
-    const std::size_t count = segments.size();
-    const std::string question =
-        count == 1 ? std::string("Add 1 segment from the clipboard?")
-                   : "Add " + std::to_string(count) + " segments from the clipboard?";
-    // The confirmed action does the work; its completion is of use only to tests.
-    ignoreResult(performIfConfirmed(this, question, [this, segments] {
-        const auto first =
-            static_cast<int>(std::min<std::size_t>(_schedule->timers().size(), INT_MAX));
-        for (const PlannedSegment& plan : segments) {
-            _schedule->append(
-                std::make_shared<Timer>(plan.name, plan.minutes, plan.seconds, _clock));
-        }
+    _clipboard->pasteSegments([this](int first) {
         _desktopStatus->update();
         _redraw();
         // The first of them in sight, where the list shows them.
         if (_scheduleView) {
             _scheduleView->scrollTo(_scheduleView->scheduleModel().index(first));
         }
-        _announcer->announce(segments.size() == 1 ? tr("1 segment added")
-                                                  : tr("%1 segments added").arg(segments.size()));
-    }));
-}
-
-void MyHomePage::_copySchedule() {
-    if (_schedule->timers().empty()) {
-        _announcer->announce(tr("The schedule has no segments to copy"));
-        return;
-    }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(agendaText(*_schedule)));
-    _announcer->announce(tr("Schedule copied"));
-}
-
-void MyHomePage::_copySummary() {
-    // Text for a spreadsheet, and a table for a program that pastes rich text, such as a mail.
-    const SummaryReport report = summaryReport(*_schedule);
-    auto* data = new QMimeData;
-    data->setText(QString::fromStdString(reportText(report)));
-    data->setHtml(QString::fromStdString(reportHtml(report)));
-    QGuiApplication::clipboard()->setMimeData(data);
-    _announcer->announce(tr("Summary copied"));
-}
-
-void MyHomePage::_showAbout() {
-    auto* box = new QMessageBox(this);
-    box->setObjectName(QStringLiteral("aboutBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(QStringLiteral("About ") + MyApp::title);
-    box->setIconPixmap(applicationIcon().pixmap(QSize(64, 64)));
-    box->setText(QStringLiteral("<h3>%1</h3><p>%2+%3</p>")
-                     .arg(MyApp::title,
-                          QString::fromStdString(_packageInfo.version).toHtmlEscaped(),
-                          QString::fromStdString(_packageInfo.buildNumber).toHtmlEscaped()));
-    // The libraries' licences ask for their notices to be named beside the program's own; the
-    // lines are kept short so that the box stays within the window.
-    box->setInformativeText(QStringLiteral("Copyright © 2025 " VANTREL_ORGANIZATION
-                                           ".\nAll rights reserved.\n\n"
-                                           "Built with Qt 6 (LGPL 3.0) and, on\n"
-                                           "Windows, the MinGW-w64 runtime:\n"
-                                           "see THIRD-PARTY-NOTICES.txt with the\n"
-                                           "program (/usr/share/doc/vantrel).\n\n"
-                                           "Build date: ") +
-                            QString::fromLatin1(buildDate));
-    box->setStandardButtons(QMessageBox::Close);
-    // Some styles give the standard buttons icons of their own; this one is text only.
-    box->button(QMessageBox::Close)->setIcon(QIcon());
-    box->setWindowModality(Qt::WindowModal);
-    box->open();
+    });
 }
 
 void MyHomePage::_resetTimers() {
@@ -864,9 +622,9 @@ MyApp::MyApp(AppServices services, QWidget* parent)
     setFont(_themes->material().textTheme().bodyMedium);
     connect(_systemTheme, &SystemTheme::darkChanged, _themes.get(), &ThemeSwitcher::setDark);
 
-    _home = std::make_unique<MyHomePage>(services.repository, *_windowService,
-                                         std::move(services.packageInfo), services.clock, this,
-                                         std::move(services.desktop), services.wallClock);
+    _home = std::make_unique<MyHomePage>(
+        services.repository, *_windowService, std::move(services.packageInfo), services.clock, this,
+        std::move(services.desktop), services.wallClock, std::move(services.firstFrame));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_home.get());

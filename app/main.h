@@ -1,11 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include <QList>
 #include <QPointer>
@@ -20,15 +16,16 @@
 #include "vantrel/app_api.h"
 
 class CircularProgress;
+class ClipboardCommands;
 class DesktopStatus;
 class QAction;
 class QLabel;
 class QPushButton;
-class QEventLoop;
 class QStackedWidget;
 class QTabBar;
 class Announcer;
 class ScheduleAnnouncer;
+class ScheduleCommands;
 class ScheduleRepo;
 class ScheduleView;
 class SlidingPages;
@@ -39,6 +36,17 @@ class ThemeSwitcher;
 class TimerKeyBindings;
 class TimerView;
 class WindowService;
+
+// How the home page holds the window's first frame back until it can show the stored default
+// schedule, so that an ordinary start opens on the schedule rather than on the spinner.
+struct FirstFrame {
+    // Runs once: when the default schedule (or the error reading it) is shown, or after
+    // `waitMs`, whichever comes first. Without it nothing is held.
+    std::function<void()> ready;
+    // The longest the window waits; an answer that takes longer replaces the spinner when it
+    // comes.
+    int waitMs = 100;
+};
 
 // What the application's root needs from the platform, handed in by the entry.
 struct AppServices {
@@ -54,6 +62,7 @@ struct AppServices {
     DesktopServices desktop = {};
     // The time of day, for the forecast finish.
     const WallClock& wallClock = systemWallClock();
+    FirstFrame firstFrame = {};
 };
 
 // The build date the About box shows.
@@ -70,7 +79,7 @@ public:
     // `desktop` is told how the live schedule runs; without its services nothing is asked.
     MyHomePage(ScheduleRepo& repo, WindowService& windowService, vantrel::VersionInfo packageInfo,
                const Clock& clock, QWidget* parent, DesktopServices desktop = {},
-               const WallClock& wallClock = systemWallClock());
+               const WallClock& wallClock = systemWallClock(), FirstFrame firstFrame = {});
     ~MyHomePage() override;
     Q_DISABLE_COPY_MOVE(MyHomePage)
 
@@ -80,11 +89,6 @@ public:
     TabSelector& tabSelector() { return *_tabs; }
     bool isCompact() const { return _compact; }
 
-    // How long the page's first frame waits for the default schedule, so that an ordinary start
-    // shows the schedule at once; an answer that takes longer replaces the spinner when it comes.
-    static constexpr int firstFrameWaitMs = 100;
-    // Before the page is shown; 0 shows the spinner until the answer comes.
-    void setFirstFrameWait(int milliseconds) { _firstFrameWaitMs = milliseconds; }
     // Switches between the normal layout and the compact, always-on-top one.
     void toggleSize();
 
@@ -116,8 +120,10 @@ private:
 
     void _setup();
     void _onDefaultSchedule(const Result<std::shared_ptr<Schedule>>& result);
-    void _waitForDefaultSchedule();
-    void onTabControllerChange();
+    void _holdFirstFrame(FirstFrame firstFrame);
+    // Lets the first frame be drawn, once.
+    void _firstFrameReady();
+    void _onTabControllerChange();
     // Lays the page out again for `_compact`, making a new timer view for the layout shown.
     void _layOut();
     // Brings every screen up to date with the live schedule and the page's state.
@@ -132,30 +138,10 @@ private:
     QList<QWidget*> _tabOrder() const;
 
     void _openMenu(bool fromKeyboard);
-    void _newSchedule();
-    void _loadSchedule();
-    void _saveSchedule();
-    // Asks for a title and saves the live schedule under it; `finished` (if any) runs with
-    // whether it was saved, also when the dialog was cancelled.
-    void _saveUnderTitle(std::function<void(bool saved)> finished);
-    void _askToSaveBeforeClosing(std::function<void()> close);
-    // Ends the question before closing without closing the window.
-    void _stopAskingToClose();
-    // Saves under `title`, asking first when that would give another stored schedule other
-    // segments; `finished` (if any) runs with whether it was saved.
-    void _saveAs(const std::string& title, const std::function<void(bool saved)>& finished);
-    // Whether a save would give `stored` (the stored schedule a save under the title chosen
-    // replaces, or null) other segments without the user having said so: see _storedAs.
-    bool _replacesAnother(const Schedule* stored) const;
-    // Sets the live schedule's title and saves it under that title; `finished` as for _saveAs.
-    void _store(const std::string& title, const std::function<void(bool saved)>& finished);
-    // The clipboard's commands. Their keys follow the tab (_setCommandKeys): on the Schedule tab
-    // paste and copy are the schedule's, on the Summary tab copy is the summary's.
-    void _pasteSegments();
-    void _copySchedule();
-    void _copySummary();
+    // The clipboard's commands' keys follow the tab: on the Schedule tab paste and copy are the
+    // schedule's, on the Summary tab copy is the summary's.
     void _setCommandKeys();
-    void _showAbout();
+    void _pasteSegments();
     void _resetTimers();
     void _addTimer();
     // After a command that may have changed the live schedule: tells those who follow its run.
@@ -167,37 +153,14 @@ private:
     const Clock& _clock;
     const WallClock& _wallClock;
 
-    // A segment as it is saved: what a change of the schedule is measured by.
-    struct SavedSegment {
-        std::string name;
-        std::int64_t minutes;
-        std::int64_t seconds;
-        bool operator==(const SavedSegment&) const = default;
-    };
-    static std::vector<SavedSegment> _segmentsOf(const Schedule& schedule);
-
     std::shared_ptr<Schedule> _schedule;
-    // The live schedule's segments as last loaded, saved or made new; none before the first.
-    std::vector<SavedSegment> _savedSegments;
-    // The question before closing, or the save it led to, is under way.
-    bool _askingToClose = false;
-    // A request to close that came while the answer was on its way.
-    std::function<void()> _closeAgain;
     // The empty schedule shown until the default one arrives. A view made over it before then
     // (the compact timer) is replaced when the default arrives but deleted only later: this keeps
     // what it refers to alive until then.
     std::shared_ptr<Schedule> _placeholder;
     bool _scheduleReady = false;
-    // The stored schedule the live one belongs to: the title it was opened or loaded as, or last
-    // saved under, in this run; none after New. A save under this title (regardless of case)
-    // replaces the stored segments without asking; a save under the title of another stored
-    // schedule with other segments asks first.
-    std::optional<std::string> _storedAs;
-    // The repository has answered the request for the default schedule, with it or an error.
-    bool _defaultAnswered = false;
-    bool _shownBefore = false;
-    int _firstFrameWaitMs = firstFrameWaitMs;
-    QPointer<QEventLoop> _firstFrameWait;
+    // Until the first frame may be drawn.
+    std::function<void()> _letFirstFrameGo;
     int _tabIndex = 0;
     bool _showAddButton = true;
     bool _compact = false;
@@ -226,6 +189,8 @@ private:
     Announcer* _announcer = nullptr;
     ScheduleAnnouncer* _announcements = nullptr;
     DesktopStatus* _desktopStatus;
+    ScheduleCommands* _scheduleCommands = nullptr;
+    ClipboardCommands* _clipboard = nullptr;
 };
 
 // The root of the user interface: the light and dark themes, following the operating system's

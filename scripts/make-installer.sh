@@ -3,7 +3,8 @@
 #   scripts/make-installer.sh FOLDER VERSION OUTPUT.exe
 # FOLDER is what `cmake --install` laid out for the win64 preset (scripts/package-win64.sh calls
 # this with its own); the installer carries exactly its files and the uninstaller removes exactly
-# them. The organisation and the application user model ID come from the win64 build's cache.
+# them. The product's name, the organisation, the application user model ID and the year of the
+# copyright come from the win64 build's cache.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,9 @@ build="$PWD/build/win64"
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 organization=$(cached VANTREL_PACKAGE_ORGANIZATION)
 app_id=$(cached VANTREL_PACKAGE_APP_ID)
-if [ -z "$organization" ] || [ -z "$app_id" ]; then
+product=$(cached VANTREL_PACKAGE_DISPLAY_NAME)
+copyright_year=$(cached VANTREL_PACKAGE_COPYRIGHT_YEAR)
+if [ -z "$organization" ] || [ -z "$app_id" ] || [ -z "$product" ] || [ -z "$copyright_year" ]; then
     echo "The win64 build is not configured: run cmake --preset win64 first." >&2
     exit 1
 fi
@@ -52,7 +55,8 @@ size_kb=$(du -sk --apparent-size "$folder" | cut -f1)
 IFS=. read -r major minor patch _ <<<"$version.0.0.0"
 makensis -V2 -NOCD \
     -DVERSION="$version" -DVERSION_QUAD="$major.${minor:-0}.${patch:-0}.0" \
-    -DORGANIZATION="$organization" -DAPP_ID="$app_id" \
+    -DPRODUCT="$product" -DORGANIZATION="$organization" -DAPP_ID="$app_id" \
+    -DCOPYRIGHT_YEAR="$copyright_year" \
     -DSTAGE="$folder" -DNOTICES="$folder/THIRD-PARTY-NOTICES.txt" -DICON="$work/vantrel.ico" \
     -DSIZE_KB="$size_kb" -DFILE_LIST="$work/files.nsh" -DOUTFILE="$output" \
     packaging/windows/vantrel.nsi >&2

@@ -259,17 +259,10 @@ QMenu* ScheduleView::openMenu(int row, const QPoint* at) {
         }
     }
     // The row may have moved by the time an entry is chosen: the entries follow the segment.
-    const QPointer<ScheduleView> self(this);
-    connect(edit, &QAction::triggered, this, [self, segment, row] {
-        if (self) {
-            self->_edit(self->_model->rowOf(segment, row));
-        }
-    });
-    connect(remove, &QAction::triggered, this, [self, segment, row] {
-        if (self) {
-            self->_remove(self->_model->rowOf(segment, row));
-        }
-    });
+    connect(edit, &QAction::triggered, this,
+            [this, segment, row] { _edit(_model->rowOf(segment, row)); });
+    connect(remove, &QAction::triggered, this,
+            [this, segment, row] { _remove(_model->rowOf(segment, row)); });
     // Under the button, ending where the button ends.
     const QRect button = menuButtonRect(row);
     const QPoint under(button.right() + 1 - menu->sizeHint().width(), button.bottom() + 1);
@@ -308,16 +301,14 @@ void ScheduleView::_edit(int row) {
     if (!segment) {
         return;
     }
-    const QPointer<ScheduleView> self(this);
+    // The answer comes only while this view lives, and after the row may have moved: it follows
+    // the segment.
     showTimerEditSheet(
         this, segment,
-        [self, segment, row](TimerPtr edited) {
-            if (!self) {
-                return;
-            }
-            const int at = self->_model->rowOf(segment, row);
+        [this, segment, row](TimerPtr edited) {
+            const int at = _model->rowOf(segment, row);
             if (at >= 0) {
-                self->_model->replace(at, std::move(edited));
+                _model->replace(at, std::move(edited));
             }
         },
         *_clock);
@@ -328,16 +319,13 @@ void ScheduleView::_remove(int row) {
     if (!segment) {
         return;
     }
-    const QPointer<ScheduleView> self(this);
-    // The confirmed action does the work; its completion is of use only to tests.
+    // The confirmed action does the work, only while this view lives; its completion is of use
+    // only to tests.
     ignoreResult(
-        performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?", [self, segment, row] {
-            if (!self) {
-                return;
-            }
-            const int at = self->_model->rowOf(segment, row);
+        performIfConfirmed(this, "Remove timer \"" + segment->name() + "\"?", [this, segment, row] {
+            const int at = _model->rowOf(segment, row);
             if (at >= 0) {
-                self->_model->remove(at);
+                _model->remove(at);
             }
         }));
 }

@@ -1,5 +1,6 @@
 #include "ui/timer_edit.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -7,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,10 +26,8 @@ std::optional<std::int64_t> readInteger(const QLineEdit* edit) {
 
 } // namespace
 
-TimerEdit::TimerEdit(const TimerPtr& timer, std::function<void(TimerPtr)> onSubmit,
-                     const Clock& clock, QWidget* parent)
+TimerEdit::TimerEdit(const TimerPtr& timer, const Clock& clock, QWidget* parent)
     : QWidget(parent)
-    , _onSubmit(std::move(onSubmit))
     , _clock(&clock)
     , _name(_makeField(tr("Timer name"), QStringLiteral("name")))
     , _minutes(_makeField(tr("Minutes"), QStringLiteral("minutes")))
@@ -151,22 +149,17 @@ void TimerEdit::_submit() {
     }
 
     _submittedOnce = true;
-    auto timer = std::make_shared<Timer>(name.toStdString(), *minutes, *seconds, *_clock);
-    const QPointer<TimerEdit> self(this);
-    _onSubmit(std::move(timer));
-    if (!self) {
-        return;
-    }
-    Q_EMIT submitted();
-    if (BottomSheet* sheet = BottomSheet::of(this)) {
-        sheet->dismiss();
-    }
+    Q_EMIT submitted(std::make_shared<Timer>(name.toStdString(), *minutes, *seconds, *_clock));
 }
 
 BottomSheet* showTimerEditSheet(QWidget* page, const TimerPtr& timer,
                                 std::function<void(TimerPtr)> onSubmit, const Clock& clock) {
-    auto* edit = new TimerEdit(timer, std::move(onSubmit), clock);
+    auto* edit = new TimerEdit(timer, clock);
     BottomSheet* sheet = BottomSheet::open(page, edit);
+    QObject::connect(edit, &TimerEdit::submitted, sheet,
+                     [sheet, onSubmit = std::move(onSubmit)](const TimerPtr& made) {
+                         sheet->dismissThen([onSubmit, made] { onSubmit(made); });
+                     });
     edit->focusName();
     return sheet;
 }

@@ -18,8 +18,8 @@ class QPushButton;
 // The fields accept any text; they are checked only when the button is pressed, all three at
 // once, each failing field showing its message right under it until the next press. A name needs
 // at least one character (spaces count); the numbers follow parseInteger. With valid input the
-// press builds a brand-new Timer (fresh stopwatch, stopped at zero, even for an edit), hands it to
-// `onSubmit` exactly once and then dismisses the bottom sheet the editor stands in, if any.
+// press builds a brand-new Timer (fresh stopwatch, stopped at zero, even for an edit) and gives it
+// in `submitted`, once: every press after that does nothing.
 //
 // Enter in "Timer name" moves to "Minutes", in "Minutes" to "Seconds"; in "Seconds" it only ends
 // editing (the field gives up the focus). Enter in a field never presses the button; Space and
@@ -30,8 +30,8 @@ class TimerEdit final : public QWidget {
 public:
     // `timer`, when given, fills the fields and is read only here. `clock` drives the new
     // segment's stopwatch and must outlive it.
-    TimerEdit(const TimerPtr& timer, std::function<void(TimerPtr)> onSubmit,
-              const Clock& clock = steadyClock(), QWidget* parent = nullptr);
+    explicit TimerEdit(const TimerPtr& timer, const Clock& clock = steadyClock(),
+                       QWidget* parent = nullptr);
     Q_DISABLE_COPY_MOVE(TimerEdit)
 
     QString buttonLabel() const;
@@ -39,8 +39,8 @@ public:
     void focusName();
 
 Q_SIGNALS:
-    // After `onSubmit` has run for a valid press.
-    void submitted();
+    // The segment made by a valid press.
+    void submitted(const TimerPtr& timer);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,7 +56,6 @@ private:
     static void _showMessage(const Field& field, const QString& message);
     void _submit();
 
-    std::function<void(TimerPtr)> _onSubmit;
     const Clock* _clock;
     Field _name;
     Field _minutes;
@@ -66,8 +65,9 @@ private:
 };
 
 // Opens a TimerEdit for `timer` (null: a new segment) in a bottom sheet over `page`'s window with
-// the focus in "Timer name". `onSubmit` runs only for a valid press; dismissing the sheet runs
-// nothing.
+// the focus in "Timer name". A valid press dismisses the sheet, and `onSubmit` gets the new segment
+// at a later turn of the event loop, as a dialog's answer, and only while `page` lives; dismissing
+// the sheet in any other way runs nothing.
 BottomSheet* showTimerEditSheet(QWidget* page, const TimerPtr& timer,
                                 std::function<void(TimerPtr)> onSubmit,
                                 const Clock& clock = steadyClock());

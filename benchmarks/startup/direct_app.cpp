@@ -41,8 +41,12 @@ int main(int argc, char** argv) {
             .repository = repository,
             .packageInfo = {VANTREL_VERSION, VANTREL_BUILD_NUMBER},
             .desktop = systemDesktopServices(&window),
+            // Shown at the page's first frame, as the host shows the program's window.
+            .firstFrame = {.ready =
+                               [&window] {
+                                   window.show();
+                               }},
         },
         &window));
-    window.show();
     return QApplication::exec();
 }

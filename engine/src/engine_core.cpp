@@ -125,7 +125,25 @@ void Engine::setNextFrameCallback(VtNextFrameCallback callback, void* context) {
     }
 }
 
+void Engine::deferFirstFrame() {
+    _firstFrameHeld = !_firstFrameDrawn;
+}
+
+void Engine::allowFirstFrame() {
+    if (!std::exchange(_firstFrameHeld, false)) {
+        return;
+    }
+    // A frame drawn while it was held was not reported: the one drawn now is.
+    if (_view) {
+        _view->requestFrame();
+    }
+}
+
 void Engine::frameDrawn() {
+    if (_firstFrameHeld) {
+        return;
+    }
+    _firstFrameDrawn = true;
     if (_nextFrame == nullptr) {
         return;
     }

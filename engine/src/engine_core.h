@@ -73,6 +73,8 @@ public:
 
     // AppHost
     QWidget* view() override;
+    void deferFirstFrame() override;
+    void allowFirstFrame() override;
     const std::vector<std::string>& arguments() const override {
         return _arguments;
     }
@@ -103,6 +105,9 @@ private:
     std::map<std::string, Handler> _handlers;
     VtNextFrameCallback _nextFrame = nullptr;
     void* _nextFrameContext = nullptr;
+    // The application holds the first frame back: a frame drawn meanwhile is not reported.
+    bool _firstFrameHeld = false;
+    bool _firstFrameDrawn = false;
     CloseHandler _closeHandler;
     // The application closed the window: the close goes ahead without a question.
     bool _closing = false;

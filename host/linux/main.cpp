@@ -39,7 +39,9 @@ int main(int argc, char** argv) {
         EngineProject project = EngineProject::FromDataFolder("data");
         project.entryPointArguments = std::move(arguments);
         EngineWindow window(project);
-        if (!window.Open(QStringLiteral("Vantrel"), WindowPoint{10, 10}, WindowSize{400, 720})) {
+        if (!window.Open(QStringLiteral(VANTREL_DISPLAY_NAME),
+                         WindowPoint{VANTREL_WINDOW_X, VANTREL_WINDOW_Y},
+                         WindowSize{VANTREL_WINDOW_WIDTH, VANTREL_WINDOW_HEIGHT})) {
             exitCode = 1;
         } else {
             window.SetQuitWhenClosed(true);

@@ -29,7 +29,8 @@ int APIENTRY wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, wchar_t* /
     project.entryPointArguments = std::move(arguments);
 
     EngineWindow window(project);
-    if (!window.Open(L"Vantrel", WindowPoint{10, 10}, WindowSize{400, 720})) {
+    if (!window.Open(L"" VANTREL_DISPLAY_NAME, WindowPoint{VANTREL_WINDOW_X, VANTREL_WINDOW_Y},
+                     WindowSize{VANTREL_WINDOW_WIDTH, VANTREL_WINDOW_HEIGHT})) {
         return EXIT_FAILURE;
     }
     window.SetQuitWhenClosed(true);

@@ -4,9 +4,10 @@
 ; Start menu and the uninstall entry under HKEY_CURRENT_USER. A newer version replaces an older
 ; one in place; removing the program leaves the user's schedules in %APPDATA%.
 ;
-; Defined by the package script: VERSION, VERSION_QUAD (four numbers), ORGANIZATION, APP_ID (the
-; application user model ID the program sets too), STAGE (the installed folder), NOTICES,
-; ICON (.ico), SIZE_KB, FILE_LIST (the uninstaller's files and folders), OUTFILE.
+; Defined by the package script: PRODUCT (the name people read), VERSION, VERSION_QUAD (four
+; numbers), ORGANIZATION, COPYRIGHT_YEAR, APP_ID (the application user model ID the program sets
+; too), STAGE (the installed folder), NOTICES, ICON (.ico), SIZE_KB, FILE_LIST (the uninstaller's
+; files and folders), OUTFILE.
 
 Unicode true
 Target amd64-unicode
@@ -19,7 +20,6 @@ SetCompressor /SOLID lzma
 !include Win\COM.nsh
 !include Win\Propkey.nsh
 
-!define PRODUCT "Vantrel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 ; The class of the program's top-level window.
 !define WINDOW_CLASS "HOST_RUNNER_WIN32_WINDOW"
@@ -37,7 +37,7 @@ VIAddVersionKey "CompanyName" "${ORGANIZATION}"
 VIAddVersionKey "FileDescription" "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "ProductVersion" "${VERSION}"
-VIAddVersionKey "LegalCopyright" "Copyright (C) 2025 ${ORGANIZATION}"
+VIAddVersionKey "LegalCopyright" "Copyright (C) ${COPYRIGHT_YEAR} ${ORGANIZATION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"

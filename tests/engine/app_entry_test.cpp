@@ -21,7 +21,7 @@ TEST(ApplicationEntry, ShowsTheRootOnceTheWindowServiceIsReady) {
     WindowManagerPluginRegister(VtEngineGetPluginRegistrar(VtViewControllerGetEngine(controller),
                                                            VANTREL_WINDOW_MANAGER_PLUGIN_NAME));
     QWidget* view = viewOf(controller);
-    EXPECT_TRUE(waitUntil([&] { return view->findChild<QWidget*>("myApp") != nullptr; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->findChild<QWidget*>("myApp") != nullptr; }));
     EXPECT_EQ(QLocale(), QLocale(QLocale::English, QLocale::UnitedStates));
     EXPECT_EQ(view->findChild<QWidget*>("startupError"), nullptr);
     VtViewControllerDestroy(controller);
@@ -37,11 +37,12 @@ TEST(ApplicationEntry, ShowsTheErrorInsteadOfTheRootWhenTheWindowServiceFails) {
         VtViewControllerGetEngine(controller),
         [](void* context) { *static_cast<bool*>(context) = true; }, &framed);
     QWidget* view = viewOf(controller);
-    ASSERT_TRUE(waitUntil([&] { return view->findChild<QLabel*>("startupError") != nullptr; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view->findChild<QLabel*>("startupError") != nullptr; }));
     EXPECT_EQ(view->findChild<QLabel*>("startupError")->text(),
               QStringLiteral("ERROR: No plug-in listens on the channel \"window_manager\"."));
     EXPECT_EQ(view->findChild<QWidget*>("myApp"), nullptr);
-    EXPECT_TRUE(waitUntil([&] { return framed; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return framed; }));
     VtViewControllerDestroy(controller);
 }
 

@@ -87,9 +87,9 @@ TEST(Entry, RunsOnceAtTheNextTurnOfTheEventLoop) {
     ASSERT_NE(controller, nullptr);
     // Plug-ins are registered right after creation, before the entry runs.
     EXPECT_EQ(TestApp::get().entryRuns(), 0);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
     EXPECT_EQ(TestApp::get().lastHost()->view(), viewOf(controller));
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(TestApp::get().entryRuns(), 1);
 }
 
@@ -97,14 +97,14 @@ TEST(Entry, NeverRunsWhenTheViewControllerIsDestroyedFirst) {
     Controller controller = start();
     ASSERT_NE(controller, nullptr);
     controller.reset();
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(TestApp::get().entryRuns(), 0);
 }
 
 TEST(Entry, RunsTheNamedEntryPoint) {
     const Controller controller = start({.entryPoint = "no_root_main"});
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
     EXPECT_TRUE(viewOf(controller)->findChildren<QWidget*>().isEmpty());
 }
 
@@ -113,13 +113,13 @@ TEST(Arguments, ReachTheApplicationAsUtf8InTheirPositions) {
         "a", "", "b", "Zo\xC3\xAB", "\xE6\x97\xA5\xE6\x9C\xAC", "--platform", "-style=x"};
     const Controller controller = start({.arguments = arguments});
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
     EXPECT_EQ(TestApp::get().lastHost()->arguments(), arguments);
 }
 
 TEST(Arguments, NoneGiveAnEmptyList) {
     const Controller controller = start();
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
     EXPECT_TRUE(TestApp::get().lastHost()->arguments().empty());
 }
 
@@ -148,8 +148,8 @@ TEST(Frames, NoneIsDrawnBeforeTheApplicationsRootIsInTheView) {
     FrameCounter counter;
     counter.arm(engineOf(controller));
     VtViewControllerForceRedraw(controller.get());
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(counter.frames, 0) << "a blank view is no frame";
 
     // The frame is the root in place, filling the view, ready for the window's first paint.
@@ -158,28 +158,55 @@ TEST(Frames, NoneIsDrawnBeforeTheApplicationsRootIsInTheView) {
     counter.onFrame = [&] {
         rootAtFrame = root->geometry();
     };
-    ASSERT_TRUE(waitUntil([&] { return counter.frames == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.frames == 1; }));
     EXPECT_EQ(rootAtFrame, viewOf(controller)->rect()) << "the root fills the view";
     EXPECT_FALSE(viewOf(controller)->isVisible());
 
     VtViewControllerForceRedraw(controller.get());
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(counter.frames, 1) << "the callback runs once";
 }
 
 TEST(Frames, ACallbackSetAfterTheFirstFrameRunsAfterAForcedRedraw) {
     const Controller controller = start();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
-    settle(); // the first frame is drawn with nobody waiting for it
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(waitForPostedEvents()); // the first frame is drawn with nobody waiting for it
 
     FrameCounter counter;
     counter.arm(engineOf(controller));
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(counter.frames, 0);
     VtViewControllerForceRedraw(controller.get());
     EXPECT_EQ(counter.frames, 0) << "drawn at a later turn of the event loop";
-    ASSERT_TRUE(waitUntil([&] { return counter.frames == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.frames == 1; }));
+}
+
+TEST(Frames, TheFirstFrameWaitsWhileTheApplicationHoldsIt) {
+    const Controller controller = start({.entryPoint = "no_root_main"});
+    ASSERT_NE(controller, nullptr);
+    FrameCounter counter;
+    counter.arm(engineOf(controller));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    vantrel::AppHost* host = TestApp::get().lastHost();
+    host->deferFirstFrame();
+    TestApp::get().showRoot();
+    VtViewControllerForceRedraw(controller.get());
+    ASSERT_TRUE(waitForPostedEvents()); // the frames the root and the host asked for are drawn
+    EXPECT_EQ(counter.frames, 0) << "a frame was reported while the application held it";
+
+    host->allowFirstFrame();
+    EXPECT_EQ(counter.frames, 0) << "drawn at a later turn of the event loop";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.frames == 1; }));
+    host->allowFirstFrame(); // once let go, the hold is gone: this draws nothing more
+    ASSERT_TRUE(waitForPostedEvents());
+    EXPECT_EQ(counter.frames, 1);
+
+    // A hold once a frame has been drawn holds nothing.
+    host->deferFirstFrame();
+    counter.arm(engineOf(controller));
+    VtViewControllerForceRedraw(controller.get());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counter.frames == 2; }));
 }
 
 // The view in a window, as the host puts it there, and the window shown at the view's first frame.
@@ -194,7 +221,7 @@ struct ShownView {
         };
         counter.arm(engineOf(controller));
         VtViewControllerForceRedraw(controller.get());
-        shown = waitUntil([this] { return window.isVisible(); });
+        shown = QTest::qWaitFor([this] { return window.isVisible(); });
     }
     ~ShownView() {
         view->setParent(nullptr); // the controller owns it
@@ -216,7 +243,7 @@ TEST(Frames, OnceTheWindowIsShownItsPaintsAreTheFrames) {
     shown.counter.onFrame = nullptr;
     shown.counter.arm(engineOf(controller));
     shown.window.findChild<QLabel*>(QStringLiteral("testRoot"))->setText(QStringLiteral("Changed"));
-    EXPECT_TRUE(waitUntil([&] { return shown.counter.frames == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.counter.frames == 2; }));
 }
 
 // Counts what is delivered to an object: the paints, and the calls queued to it, each of which
@@ -240,14 +267,16 @@ TEST(Frames, APaintThatNobodyWaitsForCostsNoTurnOfTheEventLoop) {
     ASSERT_NE(controller, nullptr);
     ShownView shown(controller);
     ASSERT_TRUE(shown.shown);
-    settle();
+    // The paints of showing the window are over.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown.window));
+    ASSERT_TRUE(waitForPostedEvents());
 
     auto* root = shown.window.findChild<QLabel*>(QStringLiteral("testRoot"));
     const Deliveries atRoot(root);
     const Deliveries atView(shown.view);
     root->setText(QStringLiteral("Changed"));
-    ASSERT_TRUE(waitUntil([&] { return atRoot.paints == 1; }));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return atRoot.paints == 1; }));
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(atView.queuedCalls, 0) << "a paint nobody waited for was reported";
     EXPECT_EQ(shown.counter.frames, 1);
 
@@ -255,13 +284,13 @@ TEST(Frames, APaintThatNobodyWaitsForCostsNoTurnOfTheEventLoop) {
     shown.counter.onFrame = nullptr;
     shown.counter.arm(engineOf(controller));
     root->setText(QStringLiteral("Changed again"));
-    EXPECT_TRUE(waitUntil([&] { return shown.counter.frames == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.counter.frames == 2; }));
 }
 
 TEST(Frames, TheViewKeepsItsChildrenFillingIt) {
     const Controller controller = start();
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(waitForPostedEvents());
     QWidget* view = viewOf(controller);
     view->show();
     view->resize(400, 250);
@@ -317,7 +346,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         VtRegistrarSetMethodHandler(VtEngineGetPluginRegistrar(engineOf(controller), "EchoPlugin"),
                                     "echo", &Echo::handle, &echo);
-        ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
         host = TestApp::get().lastHost();
     }
 
@@ -334,7 +363,7 @@ TEST_F(Channels, CallAndAnswerEachTakeATurnOfTheEventLoop) {
     };
     host->invokeMethod("echo", "greet", R"({"name":"Zo\u00eb"})", answer.callback());
     EXPECT_EQ(echo.calls, 0) << "the handler runs later, not inside the call";
-    ASSERT_TRUE(waitUntil([&] { return answer.ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.ok.has_value(); }));
     EXPECT_EQ(answeredAtOnce, false) << "the answer comes later, not inside VtReplySuccess";
     EXPECT_TRUE(*answer.ok);
     EXPECT_EQ(echo.method, "greet");
@@ -349,7 +378,7 @@ TEST_F(Channels, ErrorsAndEmptyResultsReachTheCaller) {
     host->invokeMethod("echo", "nothing", "{}", empty.callback());
     host->invokeMethod("no_such_channel", "anything", "{}", nobody.callback());
     EXPECT_FALSE(nobody.ok.has_value());
-    ASSERT_TRUE(waitUntil([&] { return failed.ok && empty.ok && nobody.ok; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failed.ok && empty.ok && nobody.ok; }));
     EXPECT_FALSE(*failed.ok);
     EXPECT_EQ(failed.text, "it failed");
     EXPECT_TRUE(*empty.ok);
@@ -362,11 +391,11 @@ TEST_F(Channels, AnAnswerGivenLaterArrives) {
     echo.hold = true;
     Answer answer;
     host->invokeMethod("echo", "slow", "{}", answer.callback());
-    ASSERT_TRUE(waitUntil([&] { return echo.heldReply != nullptr; }));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echo.heldReply != nullptr; }));
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_FALSE(answer.ok.has_value());
     VtReplySuccess(std::exchange(echo.heldReply, nullptr), "42");
-    ASSERT_TRUE(waitUntil([&] { return answer.ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.ok.has_value(); }));
     EXPECT_EQ(answer.text, "42");
 }
 
@@ -374,10 +403,10 @@ TEST_F(Channels, AnAnswerAfterTheEngineIsGoneIsDropped) {
     echo.hold = true;
     Answer answer;
     host->invokeMethod("echo", "slow", "{}", answer.callback());
-    ASSERT_TRUE(waitUntil([&] { return echo.heldReply != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return echo.heldReply != nullptr; }));
     controller.reset();
     VtReplySuccess(std::exchange(echo.heldReply, nullptr), "42");
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_FALSE(answer.ok.has_value());
 }
 
@@ -385,7 +414,7 @@ TEST_F(Channels, ACallQueuedWhenTheEngineGoesIsDropped) {
     Answer answer;
     host->invokeMethod("echo", "greet", "{}", answer.callback());
     controller.reset();
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(echo.calls, 0);
     EXPECT_FALSE(answer.ok.has_value());
 }
@@ -395,7 +424,7 @@ TEST_F(Channels, ARemovedHandlerNoLongerAnswers) {
                                 "echo", nullptr, nullptr);
     Answer answer;
     host->invokeMethod("echo", "greet", "{}", answer.callback());
-    ASSERT_TRUE(waitUntil([&] { return answer.ok.has_value(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.ok.has_value(); }));
     EXPECT_FALSE(*answer.ok);
     EXPECT_EQ(echo.calls, 0);
 }
@@ -464,7 +493,7 @@ private:
 TEST(Closing, TheApplicationMayHoldTheWindowAndLetItCloseLater) {
     const Controller controller = start();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
     vantrel::AppHost* host = TestApp::get().lastHost();
     HostWindow window(controller.get());
     viewOf(controller)->setParent(&window);
@@ -494,7 +523,7 @@ TEST(Closing, TheApplicationMayHoldTheWindowAndLetItCloseLater) {
     // Later the application lets it close, never inside its own call, and is not asked again.
     host->closeWindow();
     EXPECT_TRUE(window.isVisible());
-    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
     EXPECT_EQ(window.closes, 3);
     EXPECT_EQ(asked, 2);
     viewOf(controller)->setParent(nullptr);
@@ -503,7 +532,7 @@ TEST(Closing, TheApplicationMayHoldTheWindowAndLetItCloseLater) {
 TEST(Closing, AClosingThatAPlugInTakesOverIsNotTheApplicationsToHold) {
     const Controller controller = start();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
     int asked = 0;
     TestApp::get().lastHost()->setCloseHandler([&] {
         ++asked;
@@ -524,7 +553,7 @@ TEST(Closing, AClosingThatAPlugInTakesOverIsNotTheApplicationsToHold) {
 
 TEST(Services, VersionAndApplicationSupportFolder) {
     const Controller controller = start();
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
     const vantrel::AppHost* host = TestApp::get().lastHost();
     EXPECT_EQ(host->versionInfo().version, "1.0.1");
     EXPECT_EQ(host->versionInfo().buildNumber, "");
@@ -546,7 +575,7 @@ TEST(SystemFonts, AFontInstalledWhileRunningCanBeUsedAfterAReload) {
                      << TEST_APPLICATION_FONT_PATH;
     }
     const Controller controller = start();
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
     const QString family = QStringLiteral(TEST_FONT_FAMILY);
     ASSERT_FALSE(QFontDatabase::families().contains(family)) << "already a system font";
     const int applicationFont = QFontDatabase::addApplicationFontFromData([] {

@@ -2,10 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include <string>
 
 #include <dlfcn.h>
 
@@ -52,19 +49,4 @@ VtViewControllerRef startEngine(const StartOptions& options) {
     properties.entryPointArgv = argv.empty() ? nullptr : argv.data();
     return VtViewControllerCreate(options.size.width(), options.size.height(),
                                   VtEngineCreate(&properties));
-}
-
-bool waitUntil(const std::function<bool()>& done) {
-    const QDeadlineTimer deadline(1000);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
-void settle() {
-    for (int round = 0; round < 10; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
 }

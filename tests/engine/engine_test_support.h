@@ -5,7 +5,9 @@
 #include <vector>
 
 #include <QSize>
+#include <QTest>
 
+#include "posted_events.h"
 #include "test_app.h"
 #include "vantrel/engine.h"
 
@@ -30,8 +32,3 @@ struct StartOptions {
 
 // A view controller over a fresh engine; null when the engine refuses it.
 VtViewControllerRef startEngine(const StartOptions& options = {});
-
-// Runs the event loop until `done` holds or a second has passed; returns `done()`.
-bool waitUntil(const std::function<bool()>& done);
-// Runs the event loop until nothing more is queued.
-void settle();

@@ -41,7 +41,7 @@ protected:
         window.move(10, 10);
         window.resize(400, 720);
         window.show();
-        ASSERT_TRUE(waitUntil([] { return TestApp::get().lastHost() != nullptr; }));
+        ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().lastHost() != nullptr; }));
         host = TestApp::get().lastHost();
     }
 
@@ -53,7 +53,7 @@ protected:
         host->invokeMethod(channel, method, arguments, [&answer](bool ok, const std::string& text) {
             answer = {ok, text};
         });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }));
         return answer.value_or(Answer{false, "no answer"});
     }
 

@@ -1,11 +1,11 @@
 #include "platform/channel_window_service.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -26,6 +26,8 @@ public:
     std::string answer = "null";
 
     QWidget* view() override { return nullptr; }
+    void deferFirstFrame() override {}
+    void allowFirstFrame() override {}
     const std::vector<std::string>& arguments() const override { return _arguments; }
     void invokeMethod(const std::string& channel, const std::string& method,
                       const std::string& argumentsJson, Reply reply) override {
@@ -42,13 +44,10 @@ private:
 };
 
 std::optional<Result<Done>> outcome(const Pending<Done>& pending) {
-    std::optional<Result<Done>> result;
-    pending.then(nullptr, [&](const Result<Done>& r) { result = r; });
-    const QDeadlineTimer deadline(1000);
-    while (!result && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-    }
-    return result;
+    auto result = std::make_shared<std::optional<Result<Done>>>();
+    pending.then(nullptr, [result](const Result<Done>& r) { *result = r; });
+    static_cast<void>(QTest::qWaitFor([&] { return result->has_value(); }));
+    return *result;
 }
 
 TEST(ChannelWindowService, SendsEachOperationToTheWindowManagerChannel) {

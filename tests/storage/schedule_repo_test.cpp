@@ -9,13 +9,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -36,13 +36,8 @@ using Names = std::vector<std::string>;
 // Runs the event loop until `pending` is finished; a result that never comes fails the test
 // instead of hanging it. The limit is for a fault only: an operation may wait for the lock.
 template <typename T> Result<T> await(const Pending<T>& pending) {
-    if (!pending.isFinished()) {
-        QEventLoop loop;
-        pending.then(&loop, [&loop](const Result<T>&) { loop.quit(); });
-        QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    EXPECT_TRUE(pending.isFinished()) << "the operation never completed";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 60000))
+        << "the operation never completed";
     return pending.isFinished() ? pending.result() : Result<T>(Error{"never completed"});
 }
 
@@ -389,9 +384,7 @@ TEST_F(ScheduleRepoTest, OperationsCompleteLaterAndInCallOrder) {
     EXPECT_TRUE(valueOf(saveB));
     EXPECT_EQ(segmentNames(*valueOf(loadA)), "xy");
     EXPECT_EQ(valueOf(opened)->title(), "A");
-    for (int turn = 0; turn < 10; ++turn) {
-        QCoreApplication::processEvents();
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return completed.size() == 5; }));
     EXPECT_EQ(completed, (std::vector<std::string>{"save", "names", "save", "load", "default"}));
 }
 

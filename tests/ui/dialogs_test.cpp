@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "posted_events.h"
 #include "ui/confirm_action.h"
 #include "ui/schedule_management.h"
 
@@ -298,7 +299,7 @@ void DialogsTest::loadCancelledLoadsNothing() {
         QTRY_VERIFY(done.isFinished());
         // The titles arriving after the dialog closed change nothing.
         names.complete(std::vector<std::string>{"Week"});
-        QCoreApplication::processEvents();
+        QVERIFY(waitForPostedEvents());
         QVERIFY(!loaded);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -441,7 +442,7 @@ void DialogsTest::answerGivenJustBeforeThePageGoesIsNotActedOn() {
     // The answer is acted on at the next turn of the event loop, by then on a page that is gone.
     _page.reset();
     QVERIFY(dialog.isNull());
-    QCoreApplication::processEvents();
+    QVERIFY(waitForPostedEvents());
     QVERIFY(!acted);
 }
 

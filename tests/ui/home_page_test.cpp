@@ -31,8 +31,10 @@
 #include "main.h"
 #include "manual_clock.h"
 #include "platform/window_service.h"
+#include "posted_events.h"
 #include "recording_desktop_services.h"
 #include "schedule_repo.h"
+#include "storage/schedules_folder.h"
 #include "ui/schedule_view.h"
 #include "ui/summary_view.h"
 #include "ui/timer_view.h"
@@ -74,13 +76,11 @@ const char* const weeklyFile = R"({
     ]
 })";
 
-// Turns the event loop until `done` holds; a pending result completes within a few turns.
-template <typename Predicate> bool settle(Predicate done) {
-    for (int turn = 0; turn < 200 && !done(); ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
+// Lets whatever the last step set going run its course: a dialog's answer, the repository
+// operation it starts and the answer to that each take a turn of the event loop, and no chain
+// here is ten deep.
+bool everythingRan() {
+    return waitForPostedEvents(10);
 }
 
 // What happens to the live schedule before the window is asked to close.
@@ -125,6 +125,7 @@ private Q_SLOTS:
     void aClickLeavesTheKeysWhereTheyWere();
     void theKeyboardOfAPageLeftGoesToTheTabs();
     void addButtonAppendsASegment();
+    void anAddSheetOutlivingThePageAnswersNothing();
     void newScheduleClearsAfterYesOnly();
     void saveThenLoadThroughTheDialogs();
     void aSaveOverAnotherStoredScheduleAsksFirst_data();
@@ -160,9 +161,10 @@ private Q_SLOTS:
 
 private:
     void writeFile(const QByteArray& bytes);
-    // Shows the page; `justShown` runs as soon as show() returns, before any later event.
-    void openPage(int firstFrameWaitMs = MyHomePage::firstFrameWaitMs,
-                  const std::function<void()>& justShown = {});
+    // Makes the page and shows its window at the page's first frame, as the host does;
+    // `atFirstFrame` runs then, before the window is shown.
+    void openPage(int firstFrameWaitMs = FirstFrame{}.waitMs,
+                  const std::function<void()>& atFirstFrame = {});
     QDialog* dialog(const char* name);
     // Waits until no dialog of that name is left, closed ones included.
     bool dialogGone(const char* name);
@@ -201,7 +203,7 @@ void HomePageTest::init() {
 void HomePageTest::cleanup() {
     _top.reset();
     _page = nullptr;
-    settle([] { return false; });
+    QVERIFY(everythingRan());
     _repo.reset();
     _dir.reset();
 }
@@ -212,20 +214,23 @@ void HomePageTest::writeFile(const QByteArray& bytes) {
     file.write(bytes);
 }
 
-void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& justShown) {
+void HomePageTest::openPage(int firstFrameWaitMs, const std::function<void()>& atFirstFrame) {
     _top = std::make_unique<QWidget>();
     _top->resize(400, 720);
     auto* layout = new QVBoxLayout(_top.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    _page = new MyHomePage(*_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get(),
-                           DesktopServices{.idleInhibit = _idle, .taskbar = _taskbar});
+    auto firstFrame = std::make_shared<bool>(false);
+    _page = new MyHomePage(
+        *_repo, _window, vantrel::VersionInfo{"1.0.1", ""}, _clock, _top.get(),
+        DesktopServices{.idleInhibit = _idle, .taskbar = _taskbar}, systemWallClock(),
+        FirstFrame{.ready = [firstFrame] { *firstFrame = true; }, .waitMs = firstFrameWaitMs});
     _page->tabSelector().setDuration(0);
-    _page->setFirstFrameWait(firstFrameWaitMs);
     layout->addWidget(_page);
-    _top->show();
-    if (justShown) {
-        justShown();
+    QVERIFY(QTest::qWaitFor([&] { return *firstFrame; }));
+    if (atFirstFrame) {
+        atFirstFrame();
     }
+    _top->show();
     _top->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(_top.get()));
 }
@@ -243,7 +248,8 @@ void HomePageTest::saveAs(const QString& title) {
         save->findChild<QLineEdit*>(QStringLiteral("titleField"))->setText(title);
     }
     click(save, "saveButton");
-    QVERIFY(settle([&] { return _page->findChild<QDialog*>("saveScheduleDialog") == nullptr; }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return _page->findChild<QDialog*>("saveScheduleDialog") == nullptr; }));
 }
 
 void HomePageTest::loadTitle(int row) {
@@ -251,11 +257,11 @@ void HomePageTest::loadTitle(int row) {
     QDialog* load = dialog("loadScheduleDialog");
     QVERIFY(load != nullptr);
     auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
-    QVERIFY(settle([&] { return titles->count() > row; }));
+    QVERIFY(QTest::qWaitFor([&] { return titles->count() > row; }));
     const std::string title = titles->item(row)->text().toStdString();
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       titles->visualItemRect(titles->item(row)).center());
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return !_page->schedule().timers().empty() &&
                QString::fromStdString(_page->schedule().timers().front()->name()) ==
                    (title == "Day" ? QStringLiteral("Stand-up") : QStringLiteral("Opening"));
@@ -288,7 +294,8 @@ QDialog* HomePageTest::dialog(const char* name) {
 }
 
 bool HomePageTest::dialogGone(const char* name) {
-    return settle([&] { return _page->findChild<QDialog*>(QLatin1String(name)) == nullptr; });
+    return QTest::qWaitFor(
+        [&] { return _page->findChild<QDialog*>(QLatin1String(name)) == nullptr; });
 }
 
 bool HomePageTest::fileHolds(const QByteArray& text) const {
@@ -326,20 +333,31 @@ void HomePageTest::theFirstFrameShowsTheDefaultScheduleThatCameInTime() {
     writeFile(weeklyFile);
     bool spinner = true;
     int rows = -1;
-    openPage(MyHomePage::firstFrameWaitMs, [&] {
-        spinner = widget("loadingSpinner")->isVisible();
+    openPage(FirstFrame{}.waitMs, [&] {
+        spinner = widget("loadingSpinner")->isVisibleTo(_top.get());
         const auto* list = _page->findChild<ScheduleView*>();
-        rows = list != nullptr && list->isVisible() ? list->rowCount() : -1;
+        rows = list != nullptr && list->isVisibleTo(_top.get()) ? list->rowCount() : -1;
     });
     QVERIFY(!spinner);
     QCOMPARE(rows, 2);
 }
 
+// A default schedule held up (here behind a save that waits for another program to let the file
+// go) keeps the window from opening only for a while: it opens on the spinner, which the schedule
+// replaces when it comes.
 void HomePageTest::showsTheSpinnerUntilALateDefaultSchedule() {
     writeFile(weeklyFile);
-    openPage(0);
-    QVERIFY(widget("loadingSpinner")->isVisible());
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    Result<std::optional<SchedulesLock>> held = SchedulesLock::tryTake(_dir->path());
+    QVERIFY(held && held.value());
+    Schedule other(_clock);
+    other.setTitle("Other");
+    const Pending<bool> saved = _repo->saveSchedule(other);
+    bool spinner = false;
+    openPage(10, [&] { spinner = widget("loadingSpinner")->isVisibleTo(_top.get()); });
+    QVERIFY(spinner);
+    QVERIFY(!saved.isFinished());
+    held.value().reset();
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QVERIFY(!widget("loadingSpinner")->isVisible());
     QCOMPARE(_page->schedule().title(), std::string("Weekly"));
     auto* list = _page->findChild<ScheduleView*>();
@@ -351,7 +369,7 @@ void HomePageTest::damagedFileShowsTheErrorAndTheRestStillWorks() {
     writeFile("{\"schedules\": [");
     openPage();
     auto* error = _page->findChild<QLabel*>(QStringLiteral("loadError"));
-    QVERIFY(settle([&] { return error->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return error->isVisible(); }));
     QVERIFY(error->text().startsWith(QStringLiteral("ERROR: ")));
     QVERIFY(error->text().contains(ScheduleRepo::fileName));
 
@@ -370,7 +388,7 @@ void HomePageTest::damagedFileShowsTheErrorAndTheRestStillWorks() {
 void HomePageTest::tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     TabSelector& tabs = _page->tabSelector();
     tabs.setDuration(300);
     auto* title = _page->findChild<QLabel*>(QStringLiteral("appBarTitle"));
@@ -401,7 +419,7 @@ void HomePageTest::tabChangesHideTheAddButtonAtOnceAndRetitleWhenSettled() {
 void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QVERIFY(_page->findChild<TimerView*>() == nullptr);
     QVERIFY(_page->findChild<SummaryView*>() == nullptr);
 
@@ -413,7 +431,7 @@ void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
     sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
     sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
     click(sheet, "submitButton");
-    QCOMPARE(_page->schedule().timers().size(), 3U);
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 3U; }));
 
     _page->tabSelector().select(2);
     auto* summary = _page->findChild<SummaryView*>();
@@ -427,7 +445,7 @@ void HomePageTest::pagesAreBuiltOnFirstChoiceFromTheScheduleAsItIsThen() {
 void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused != nullptr && (focused == _page || _page->isAncestorOf(focused)));
 
@@ -454,7 +472,7 @@ void HomePageTest::keysDriveTheLiveScheduleWithoutAClick() {
 void HomePageTest::aFocusedButtonTakesSpaceAndEnter() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     Schedule& schedule = _page->schedule();
 
     QVERIFY(tabTo("menuButton"));
@@ -463,8 +481,8 @@ void HomePageTest::aFocusedButtonTakesSpaceAndEnter() {
     QVERIFY(menu != nullptr && menu->isVisible());
     QVERIFY(!schedule.running());
     menu->close();
-    QVERIFY(
-        settle([&] { return _page->findChild<QMenu*>(QStringLiteral("mainMenu")) == nullptr; }));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return _page->findChild<QMenu*>(QStringLiteral("mainMenu")) == nullptr; }));
 
     QVERIFY(tabTo("resetButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -472,7 +490,8 @@ void HomePageTest::aFocusedButtonTakesSpaceAndEnter() {
     QVERIFY(confirm != nullptr);
     QVERIFY(!schedule.running());
     click(confirm, "noButton");
-    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
 
     QVERIFY(tabTo("addButton"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -507,7 +526,7 @@ void HomePageTest::aFocusedButtonTakesSpaceAndEnter() {
 void HomePageTest::aClickLeavesTheKeysWhereTheyWere() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(timerTab);
     QWidget* before = QApplication::focusWidget();
     QVERIFY(before != nullptr);
@@ -528,13 +547,13 @@ void HomePageTest::aClickLeavesTheKeysWhereTheyWere() {
 void HomePageTest::theKeyboardOfAPageLeftGoesToTheTabs() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     auto* list = _page->findChild<ScheduleView*>();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(100, 30));
     QCOMPARE(QApplication::focusWidget(), list);
     auto* tabs = _page->findChild<QTabBar*>(QStringLiteral("tabBar"));
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(timerTab).center());
-    QVERIFY(settle([&] { return !list->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !list->isVisible(); }));
     QCOMPARE(QApplication::focusWidget(), tabs);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(_page->schedule().running());
@@ -545,7 +564,7 @@ void HomePageTest::theKeyboardOfAPageLeftGoesToTheTabs() {
 void HomePageTest::keysOnTheScheduleListStillDriveTheSchedule() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     auto* list = _page->findChild<ScheduleView*>();
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Down);
@@ -566,7 +585,7 @@ void HomePageTest::keysOnTheScheduleListStillDriveTheSchedule() {
 void HomePageTest::addButtonAppendsASegment() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     click(_page, "addButton");
     auto* sheet = _top->findChild<BottomSheet*>();
     QVERIFY(sheet != nullptr);
@@ -575,15 +594,35 @@ void HomePageTest::addButtonAppendsASegment() {
     sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("3"));
     sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
     click(sheet, "submitButton");
-    QCOMPARE(_page->schedule().timers().size(), 3U);
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 3U; }));
     QCOMPARE(_page->schedule().timers().back()->name(), std::string("Wrap-up"));
     QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 3);
+}
+
+// The add sheet stands over the whole window and can outlive the page that opened it: a press
+// of Add after the page has gone reaches nothing.
+void HomePageTest::anAddSheetOutlivingThePageAnswersNothing() {
+    openPage();
+    click(_page, "addButton");
+    QPointer<BottomSheet> sheet = _top->findChild<BottomSheet*>();
+    QVERIFY(sheet != nullptr);
+    sheet->finishAnimation();
+    sheet->findChild<QLineEdit*>(QStringLiteral("nameField"))->setText(QStringLiteral("Late"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("minutesField"))->setText(QStringLiteral("1"));
+    sheet->findChild<QLineEdit*>(QStringLiteral("secondsField"))->setText(QStringLiteral("0"));
+    delete _page;
+    _page = nullptr;
+    QTest::mouseClick(sheet->findChild<QPushButton*>(QStringLiteral("submitButton")),
+                      Qt::LeftButton);
+    QVERIFY(!sheet->isOpen());
+    QVERIFY(waitForPostedEvents());
+    QVERIFY(QTest::qWaitFor([&] { return sheet.isNull(); })); // slid away and gone
 }
 
 void HomePageTest::newScheduleClearsAfterYesOnly() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(_page->schedule().running());
 
@@ -593,12 +632,13 @@ void HomePageTest::newScheduleClearsAfterYesOnly() {
     QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
              QStringLiteral("Create new schedule?"));
     click(confirm, "noButton");
-    settle([&] { return _page->findChild<QDialog*>(QStringLiteral("confirmDialog")) == nullptr; });
+    QVERIFY(dialogGone("confirmDialog"));
+    QVERIFY(everythingRan());
     QCOMPARE(_page->schedule().timers().size(), 2U);
 
     chooseMenuEntry("newScheduleAction");
     click(dialog("confirmDialog"), "yesButton");
-    QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().empty(); }));
     QVERIFY(!_page->schedule().running());
     QCOMPARE(_page->schedule().title(), std::string("Weekly"));
     QCOMPARE(_page->findChild<ScheduleView*>()->rowCount(), 0);
@@ -609,7 +649,7 @@ void HomePageTest::newScheduleClearsAfterYesOnly() {
 
 void HomePageTest::saveThenLoadThroughTheDialogs() {
     openPage();
-    QVERIFY(settle([&] { return widget("tabPages")->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return widget("tabPages")->isVisible(); }));
     _page->schedule().append(std::make_shared<Timer>("Opening", 5, 0, _clock));
 
     // An empty title proposes nothing.
@@ -620,7 +660,7 @@ void HomePageTest::saveThenLoadThroughTheDialogs() {
     QCOMPARE(field->text(), QString());
     field->setText(QStringLiteral("Week"));
     click(save, "saveButton");
-    QVERIFY(settle([&] { return QFile::exists(_dir->filePath(ScheduleRepo::fileName)); }));
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(_dir->filePath(ScheduleRepo::fileName)); }));
     QCOMPARE(_page->schedule().title(), std::string("Week"));
 
     {
@@ -636,10 +676,10 @@ void HomePageTest::saveThenLoadThroughTheDialogs() {
     QDialog* load = dialog("loadScheduleDialog");
     QVERIFY(load != nullptr);
     auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
-    QVERIFY(settle([&] { return titles->count() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return titles->count() == 2; }));
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       titles->visualItemRect(titles->item(1)).center());
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return !_page->schedule().timers().empty() &&
                _page->schedule().timers().front()->name() == "Stand-up";
     }));
@@ -680,11 +720,11 @@ void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst() {
 
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     if (afterNew) {
         chooseMenuEntry("newScheduleAction");
         click(dialog("confirmDialog"), "yesButton");
-        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().empty(); }));
         _page->schedule().append(std::make_shared<Timer>("Retro", 30, 0, _clock));
     } else {
         loadTitle(1);
@@ -696,9 +736,10 @@ void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst() {
     QVERIFY(confirm != nullptr);
     QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(), question);
     click(confirm, yes ? "yesButton" : "noButton");
-    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
     if (!yes) {
-        settle([] { return false; });
+        QVERIFY(everythingRan());
         QCOMPARE(fileBytes(), before);
         QCOMPARE(_page->schedule().title(), std::string("Weekly"));
         return;
@@ -707,7 +748,7 @@ void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst() {
     QCOMPARE(_page->schedule().title(), saved);
     const std::string stored = title.isNull() ? "Weekly" : "Day";
     const std::string first = afterNew ? "Retro" : "Stand-up";
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         ScheduleRepo reader([path = _dir->path()] { return Result<QString>(path); }, _clock);
         std::shared_ptr<Schedule> found;
         reader.scheduleSavedAs(stored).then(_page,
@@ -716,7 +757,9 @@ void HomePageTest::aSaveOverAnotherStoredScheduleAsksFirst() {
                                                     found = r.value();
                                                 }
                                             });
-        settle([&] { return found != nullptr; });
+        if (!QTest::qWaitFor([&] { return found != nullptr; })) {
+            return false;
+        }
         return found && found->title() == stored && found->timers().size() == 1 &&
                found->timers().front()->name() == first;
     }));
@@ -739,7 +782,7 @@ void HomePageTest::aSaveOverTheSameScheduleDoesNotAsk() {
 
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QString title;
     if (how == QLatin1String("loaded")) {
         loadTitle(1);
@@ -747,16 +790,16 @@ void HomePageTest::aSaveOverTheSameScheduleDoesNotAsk() {
     } else if (how == QLatin1String("saved")) {
         chooseMenuEntry("newScheduleAction");
         click(dialog("confirmDialog"), "yesButton");
-        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().empty(); }));
         _page->schedule().append(std::make_shared<Timer>("Retro", 30, 0, _clock));
         saveAs(QStringLiteral("Retro"));
-        QVERIFY(settle([&] { return fileBytes().contains("\"Retro\""); }));
+        QVERIFY(QTest::qWaitFor([&] { return fileBytes().contains("\"Retro\""); }));
         QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
         title = QStringLiteral("Retro");
     } else if (how == QLatin1String("same plan")) {
         chooseMenuEntry("newScheduleAction");
         click(dialog("confirmDialog"), "yesButton");
-        QVERIFY(settle([&] { return _page->schedule().timers().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().empty(); }));
         _page->schedule().append(std::make_shared<Timer>("Stand-up", 15, 0, _clock));
         title = QStringLiteral("Day");
     }
@@ -766,8 +809,9 @@ void HomePageTest::aSaveOverTheSameScheduleDoesNotAsk() {
 
     const QByteArray before = fileBytes();
     saveAs(title);
-    QVERIFY(settle([&] { return fileBytes() != before || how == QLatin1String("same plan"); }));
-    settle([] { return false; });
+    QVERIFY(QTest::qWaitFor(
+        [&] { return fileBytes() != before || how == QLatin1String("same plan"); }));
+    QVERIFY(everythingRan());
     QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
     if (how != QLatin1String("same plan")) {
         QVERIFY(fileBytes().contains("\"Wrap-up\""));
@@ -781,7 +825,7 @@ void HomePageTest::aSaveThatFailsIsSaid() {
     const QString folder = _dir->filePath("blocker/vantrel");
     _repo = std::make_unique<ScheduleRepo>([folder] { return Result<QString>(folder); }, _clock);
     openPage();
-    QVERIFY(settle([&] { return widget("loadError")->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return widget("loadError")->isVisible(); }));
     _page->schedule().append(std::make_shared<Timer>("Opening", 5, 0, _clock));
 
     chooseMenuEntry("saveScheduleAction");
@@ -798,7 +842,8 @@ void HomePageTest::aSaveThatFailsIsSaid() {
         QStringLiteral("The folder %1 cannot be created").arg(QDir::toNativeSeparators(folder)));
     QCOMPARE(text->textFormat(), Qt::PlainText);
     click(failure, "okButton");
-    QVERIFY(settle([&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
     QCOMPARE(_page->schedule().timers().size(), 1U);
 }
 
@@ -807,16 +852,16 @@ void HomePageTest::aSaveThatFailsIsSaid() {
 void HomePageTest::aLoadWhoseDefaultCannotBeStoredStillLoads() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _repo->setBeforeReplaceForTesting([] { return Result<Done>(Error{"read-only"}); });
 
     chooseMenuEntry("loadScheduleAction");
     QDialog* load = dialog("loadScheduleDialog");
     auto* titles = load->findChild<QListWidget*>(QStringLiteral("scheduleList"));
-    QVERIFY(settle([&] { return titles->count() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return titles->count() == 2; }));
     QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                       titles->visualItemRect(titles->item(1)).center());
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return _page->schedule().timers().size() == 1 &&
                _page->schedule().timers().front()->name() == "Stand-up";
     }));
@@ -829,7 +874,7 @@ void HomePageTest::aLoadWhoseDefaultCannotBeStoredStillLoads() {
 void HomePageTest::resetAsksFirst() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     Schedule& schedule = _page->schedule();
     schedule.start();
     _clock.advance(std::chrono::seconds(20));
@@ -840,7 +885,7 @@ void HomePageTest::resetAsksFirst() {
     QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
              QStringLiteral("Reset current schedule?"));
     click(confirm, "yesButton");
-    QVERIFY(settle([&] { return schedule.currentIndex() == 0; }));
+    QVERIFY(QTest::qWaitFor([&] { return schedule.currentIndex() == 0; }));
     QCOMPARE(schedule.stopwatch().elapsed(), Duration{0});
     QVERIFY(schedule.running());
     QVERIFY(!schedule.timers().front()->isRunning()); // reset starts no segment
@@ -872,7 +917,7 @@ void HomePageTest::closingAsksOnlyWhenTheSegmentsChanged() {
         writeFile(weeklyFile);
     }
     openPage();
-    QVERIFY(settle([&] { return widget("tabPages")->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([&] { return widget("tabPages")->isVisible(); }));
     Schedule& schedule = _page->schedule();
     const auto wrapUp = [&] {
         return std::make_shared<Timer>("Wrap-up", 3, 0, _clock);
@@ -909,24 +954,24 @@ void HomePageTest::closingAsksOnlyWhenTheSegmentsChanged() {
         schedule.append(wrapUp());
         chooseMenuEntry("saveScheduleAction");
         click(dialog("saveScheduleDialog"), "saveButton");
-        QVERIFY(settle([&] { return !_page->hasUnsavedChanges(); }));
+        QVERIFY(QTest::qWaitFor([&] { return !_page->hasUnsavedChanges(); }));
         QVERIFY(fileHolds("Wrap-up"));
         break;
     case Before::AddedThenAnotherLoaded: {
         schedule.append(wrapUp());
         chooseMenuEntry("loadScheduleAction");
         auto* titles = dialog("loadScheduleDialog")->findChild<QListWidget*>();
-        QVERIFY(settle([&] { return titles->count() == 2; }));
+        QVERIFY(QTest::qWaitFor([&] { return titles->count() == 2; }));
         QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
                           titles->visualItemRect(titles->item(1)).center());
-        QVERIFY(settle([&] { return schedule.timers().size() == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return schedule.timers().size() == 1; }));
         break;
     }
     case Before::AddedThenNew:
         schedule.append(wrapUp());
         chooseMenuEntry("newScheduleAction");
         click(dialog("confirmDialog"), "yesButton");
-        QVERIFY(settle([&] { return schedule.timers().empty(); }));
+        QVERIFY(QTest::qWaitFor([&] { return schedule.timers().empty(); }));
         break;
     }
     QVERIFY(dialogGone("saveScheduleDialog") && dialogGone("loadScheduleDialog") &&
@@ -935,7 +980,7 @@ void HomePageTest::closingAsksOnlyWhenTheSegmentsChanged() {
     QCOMPARE(_page->hasUnsavedChanges(), asks);
     int closes = 0;
     QCOMPARE(_page->mayClose([&] { ++closes; }), !asks);
-    settle([] { return false; });
+    QVERIFY(everythingRan());
     auto* question = _page->findChild<QDialog*>(QStringLiteral("saveBeforeClosingDialog"));
     QCOMPARE(question != nullptr, asks);
     QCOMPARE(closes, 0); // closing at once is the caller's
@@ -963,7 +1008,7 @@ void HomePageTest::closingAnswers() {
 
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->schedule().append(std::make_shared<Timer>("Wrap-up", 3, 0, _clock));
     if (answer == Answer::SaveFails) {
         _repo->setBeforeReplaceForTesting([] { return Result<Done>(Error{"cancelled"}); });
@@ -1007,7 +1052,7 @@ void HomePageTest::closingAnswers() {
     }
     QVERIFY(dialogGone("saveBeforeClosingDialog") && dialogGone("saveScheduleDialog") &&
             dialogGone("failureDialog"));
-    settle([&] { return closed > 0; });
+    QVERIFY(closes ? QTest::qWaitFor([&] { return closed > 0; }) : everythingRan());
     QCOMPARE(closed, closes ? 1 : 0);
     QCOMPARE(fileHolds("Wrap-up"), saved);
     QCOMPARE(savedWhenClosed, saved);
@@ -1017,21 +1062,21 @@ void HomePageTest::closingAnswers() {
         QVERIFY(!_page->mayClose([&] { ++closed; }));
         QVERIFY(dialog("saveBeforeClosingDialog") != nullptr);
         click(dialog("saveBeforeClosingDialog"), "dontSaveButton");
-        QVERIFY(settle([&] { return closed == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return closed == 1; }));
     }
 }
 
 void HomePageTest::aSecondCloseWhileAskingAsksNothingMore() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->schedule().swap(0, 2);
     int closed = 0;
     QVERIFY(!_page->mayClose([&] { ++closed; }));
     QDialog* question = dialog("saveBeforeClosingDialog");
     QVERIFY(question != nullptr);
     QVERIFY(!_page->mayClose([&] { ++closed; }));
-    settle([] { return false; });
+    QVERIFY(everythingRan());
     QCOMPARE(_page->findChildren<QDialog*>(QStringLiteral("saveBeforeClosingDialog")).size(), 1);
 
     // Nor while the save it led to is under way.
@@ -1040,8 +1085,8 @@ void HomePageTest::aSecondCloseWhileAskingAsksNothingMore() {
     QVERIFY(!_page->mayClose([&] { ++closed; }));
     QVERIFY(dialogGone("saveBeforeClosingDialog"));
     click(save, "saveButton");
-    QVERIFY(settle([&] { return closed > 0; }));
-    settle([] { return false; });
+    QVERIFY(QTest::qWaitFor([&] { return closed > 0; }));
+    QVERIFY(everythingRan());
     QCOMPARE(closed, 1);
     QVERIFY(_page->findChild<QDialog*>(QStringLiteral("saveBeforeClosingDialog")) == nullptr);
 }
@@ -1051,7 +1096,7 @@ void HomePageTest::aSecondCloseWhileAskingAsksNothingMore() {
 void HomePageTest::aCloseRightAfterCancelAsksAgain() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->schedule().swap(0, 2);
     int closed = 0;
     QVERIFY(!_page->mayClose([&] { ++closed; }));
@@ -1059,20 +1104,20 @@ void HomePageTest::aCloseRightAfterCancelAsksAgain() {
     QVERIFY(first != nullptr);
     click(first, "cancelButton");
     QVERIFY(!_page->mayClose([&] { ++closed; }));
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         const auto questions = _page->findChildren<QDialog*>("saveBeforeClosingDialog");
         return first.isNull() && questions.size() == 1 && questions.front()->isVisible();
     }));
     click(dialog("saveBeforeClosingDialog"), "dontSaveButton");
-    QVERIFY(settle([&] { return closed > 0; }));
-    settle([] { return false; });
+    QVERIFY(QTest::qWaitFor([&] { return closed > 0; }));
+    QVERIFY(everythingRan());
     QCOMPARE(closed, 1);
 }
 
 void HomePageTest::compactModeAsksTheWindowServiceAndTwoTogglesRestore() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(2);
 
     _page->toggleSize();
@@ -1105,7 +1150,7 @@ void HomePageTest::aboutShowsTheApplicationsIconAndATextOnlyCloseButton() {
     openPage();
     chooseMenuEntry("aboutAction");
     QMessageBox* about = nullptr;
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return (about = _page->findChild<QMessageBox*>(QStringLiteral("aboutBox"))) != nullptr;
     }));
     const QImage shown = about->iconPixmap().toImage();
@@ -1157,7 +1202,7 @@ void HomePageTest::everyCommandHasKeys() {
 
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     const QKeyCombination chord = keys[0];
     QTest::keyClick(QApplication::focusWidget(), chord.key(), chord.keyboardModifiers());
     if (opens == QLatin1String("compact")) {
@@ -1167,7 +1212,7 @@ void HomePageTest::everyCommandHasKeys() {
         QVERIFY(!_page->isCompact());
     } else if (opens == QLatin1String("mainMenu")) {
         QMenu* menu = nullptr;
-        QVERIFY(settle([&] {
+        QVERIFY(QTest::qWaitFor([&] {
             return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
                    menu->isVisible();
         }));
@@ -1201,10 +1246,10 @@ void HomePageTest::everyCommandHasKeys() {
 void HomePageTest::menuOpenedFromTheKeyboardKeepsItsKeys() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
     QMenu* menu = nullptr;
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
                menu->isVisible();
     }));
@@ -1213,7 +1258,7 @@ void HomePageTest::menuOpenedFromTheKeyboardKeepsItsKeys() {
     QVERIFY(!_page->schedule().running());
     menu = nullptr;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return (menu = _page->findChild<QMenu*>(QStringLiteral("mainMenu"))) != nullptr &&
                menu->isVisible();
     }));
@@ -1256,7 +1301,7 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder() {
 
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(tab);
     if (compact) {
         _page->toggleSize();
@@ -1294,7 +1339,7 @@ void HomePageTest::tabGoesRoundTheControlsInReadingOrder() {
 void HomePageTest::changesOfTheRunAreAnnounced() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     auto* announcer = _page->findChild<Announcer*>();
     QVERIFY(announcer != nullptr);
     QCOMPARE(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
@@ -1334,7 +1379,7 @@ void HomePageTest::changesOfTheRunAreAnnounced() {
 void HomePageTest::theDesktopFollowsTheRunUntilThePageGoes() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     const auto press = [](Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
     };
@@ -1375,7 +1420,7 @@ void HomePageTest::theDesktopFollowsTheRunUntilThePageGoes() {
 void HomePageTest::aMovedRowSaysWhereItWent() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     auto* announcer = _page->findChild<Announcer*>();
     QSignalSpy said(announcer, &Announcer::announced);
     auto* list = _page->findChild<ScheduleView*>();
@@ -1396,7 +1441,7 @@ void HomePageTest::aMovedRowSaysWhereItWent() {
 void HomePageTest::keysOnTheSummaryListStillDriveTheSchedule() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     _page->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(2);
     auto* list = _page->findChild<QListView*>(QStringLiteral("summaryList"));
     QVERIFY(list != nullptr);
@@ -1435,7 +1480,7 @@ void HomePageTest::pressKeys(QKeySequence::StandardKey keys) {
 void HomePageTest::pastedSegmentsAreAddedOnlyAfterYes() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QSignalSpy said(_page->findChild<Announcer*>(), &Announcer::announced);
     // As a spreadsheet copies three rows, with typed lines after them.
     QGuiApplication::clipboard()->setText(
@@ -1447,12 +1492,13 @@ void HomePageTest::pastedSegmentsAreAddedOnlyAfterYes() {
     QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
              QStringLiteral("Add 4 segments from the clipboard?"));
     click(confirm, "noButton");
-    QVERIFY(settle([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
+    QVERIFY(
+        QTest::qWaitFor([&] { return _page->findChild<QDialog*>("confirmDialog") == nullptr; }));
     QCOMPARE(_page->schedule().timers().size(), 2U);
 
     pressKeys(QKeySequence::Paste);
     click(dialog("confirmDialog"), "yesButton");
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 6; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 6; }));
     QCOMPARE(plans(_page->schedule()),
              (QStringList{"Opening 5:00", "Updates 12:30", "Welcome 2:00", "Roadmap 15:00",
                           "Q\tA 10:30", "Wrap-up 3:00"}));
@@ -1467,13 +1513,13 @@ void HomePageTest::pastedSegmentsAreAddedOnlyAfterYes() {
     QCOMPARE(confirm->findChild<QLabel*>(QStringLiteral("questionLabel"))->text(),
              QStringLiteral("Add 1 segment from the clipboard?"));
     click(confirm, "yesButton");
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 7; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 7; }));
 }
 
 void HomePageTest::aPasteWithALineThatCannotBeReadAddsNothing() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     const auto pasteFails = [&](const QString& text, const QString& why) {
         QGuiApplication::clipboard()->setText(text);
         pressKeys(QKeySequence::Paste);
@@ -1486,7 +1532,8 @@ void HomePageTest::aPasteWithALineThatCannotBeReadAddsNothing() {
         QCOMPARE(label->textFormat(), Qt::PlainText);
         QVERIFY(_page->findChild<QDialog*>("confirmDialog") == nullptr);
         click(failure, "okButton");
-        QVERIFY(settle([&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return _page->findChild<QDialog*>("failureDialog") == nullptr; }));
         QCOMPARE(plans(_page->schedule()), (QStringList{"Opening 5:00", "Updates 12:30"}));
     };
     pasteFails(QStringLiteral("A 1\nB 2\nC 3\nIntroduction\nD 4"),
@@ -1501,7 +1548,7 @@ void HomePageTest::aPasteWithALineThatCannotBeReadAddsNothing() {
 void HomePageTest::copyAndPasteKeysFollowTheTab() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     // On the Schedule tab, from the list too (a list copies its current row's text otherwise).
@@ -1509,22 +1556,22 @@ void HomePageTest::copyAndPasteKeysFollowTheTab() {
     list->setFocus();
     list->setCurrentIndex(list->model()->index(1, 0));
     pressKeys(QKeySequence::Copy);
-    QVERIFY(settle(
+    QVERIFY(QTest::qWaitFor(
         [&] { return clipboard->text() == QStringLiteral("Opening\t5:00\nUpdates\t12:30\n"); }));
     // What was copied pastes back to the same segments.
     pressKeys(QKeySequence::Paste);
     click(dialog("confirmDialog"), "yesButton");
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 4; }));
     QCOMPARE(plans(_page->schedule()),
              (QStringList{"Opening 5:00", "Updates 12:30", "Opening 5:00", "Updates 12:30"}));
 
     // On the Timer tab neither key does anything.
     _page->tabSelector().select(timerTab);
-    QVERIFY(settle([&] { return !_page->tabSelector().isChanging(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !_page->tabSelector().isChanging(); }));
     clipboard->setText(QStringLiteral("Kept 1"));
     pressKeys(QKeySequence::Copy);
     pressKeys(QKeySequence::Paste);
-    settle([] { return false; });
+    QVERIFY(everythingRan());
     QCOMPARE(clipboard->text(), QStringLiteral("Kept 1"));
     QVERIFY(_page->findChild<QDialog*>() == nullptr);
     QCOMPARE(_page->schedule().timers().size(), 4U);
@@ -1533,11 +1580,11 @@ void HomePageTest::copyAndPasteKeysFollowTheTab() {
     _page->schedule().start();
     _clock.advance(std::chrono::seconds(330));
     _page->tabSelector().select(summaryTab);
-    QVERIFY(settle([&] { return !_page->tabSelector().isChanging(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !_page->tabSelector().isChanging(); }));
     _page->findChild<QListView*>(QStringLiteral("summaryList"))->setFocus();
     pressKeys(QKeySequence::Paste);
     pressKeys(QKeySequence::Copy);
-    QVERIFY(settle([&] { return clipboard->mimeData()->hasHtml(); }));
+    QVERIFY(QTest::qWaitFor([&] { return clipboard->mimeData()->hasHtml(); }));
     QVERIFY(_page->findChild<QDialog*>() == nullptr);
     const QMimeData* copied = clipboard->mimeData();
     QCOMPARE(copied->text(), QStringLiteral("Segment\tPlanned\tSpent\tDifference\n"
@@ -1553,7 +1600,7 @@ void HomePageTest::copyAndPasteKeysFollowTheTab() {
 void HomePageTest::theClipboardCommandsAreInTheMenus() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QSignalSpy said(_page->findChild<Announcer*>(), &Announcer::announced);
 
     // The row's menu: its own entries, then the schedule's clipboard commands with their keys.
@@ -1571,17 +1618,17 @@ void HomePageTest::theClipboardCommandsAreInTheMenus() {
 
     // "Copy summary" from the main menu on the Schedule tab, where its key is the schedule's.
     chooseMenuEntry("copySummaryAction");
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return QGuiApplication::clipboard()->text().startsWith(QStringLiteral("Segment\t"));
     }));
     chooseMenuEntry("copyScheduleAction");
-    QVERIFY(settle([&] {
+    QVERIFY(QTest::qWaitFor([&] {
         return QGuiApplication::clipboard()->text() ==
                QStringLiteral("Opening\t5:00\nUpdates\t12:30\n");
     }));
     chooseMenuEntry("pasteSegmentsAction");
     click(dialog("confirmDialog"), "yesButton");
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 4; }));
     QStringList messages;
     for (const QList<QVariant>& call : said) {
         messages << call.at(0).toString();
@@ -1591,7 +1638,7 @@ void HomePageTest::theClipboardCommandsAreInTheMenus() {
     // An empty schedule puts nothing on the clipboard, and says so.
     _page->schedule().clear();
     chooseMenuEntry("copyScheduleAction");
-    QVERIFY(settle([&] { return said.size() == 4; }));
+    QVERIFY(QTest::qWaitFor([&] { return said.size() == 4; }));
     QCOMPARE(said.back().at(0).toString(), QStringLiteral("The schedule has no segments to copy"));
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("Opening\t5:00\nUpdates\t12:30\n"));
@@ -1600,13 +1647,13 @@ void HomePageTest::theClipboardCommandsAreInTheMenus() {
 void HomePageTest::aTextFieldKeepsPasteAndCopy() {
     writeFile(weeklyFile);
     openPage();
-    QVERIFY(settle([&] { return _page->schedule().timers().size() == 2; }));
+    QVERIFY(QTest::qWaitFor([&] { return _page->schedule().timers().size() == 2; }));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     auto* sheet = _top->findChild<BottomSheet*>();
     QVERIFY(sheet != nullptr);
     sheet->finishAnimation();
     auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("nameField"));
-    QVERIFY(settle([&] { return name->hasFocus(); }));
+    QVERIFY(QTest::qWaitFor([&] { return name->hasFocus(); }));
     QGuiApplication::clipboard()->setText(QStringLiteral("Intro 5"));
     pressKeys(QKeySequence::Paste);
     QCOMPARE(name->text(), QStringLiteral("Intro 5"));
@@ -1614,7 +1661,7 @@ void HomePageTest::aTextFieldKeepsPasteAndCopy() {
     QGuiApplication::clipboard()->clear();
     pressKeys(QKeySequence::Copy);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Intro 5"));
-    settle([] { return false; });
+    QVERIFY(everythingRan());
     QVERIFY(_page->findChild<QDialog*>() == nullptr);
     QCOMPARE(_page->schedule().timers().size(), 2U);
 }

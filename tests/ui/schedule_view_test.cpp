@@ -292,7 +292,7 @@ void ScheduleViewTest::editReplacesWithAFreshSegment() {
     QTest::mouseClick(edit->findChild<QPushButton*>("submitButton"), Qt::LeftButton);
 
     QVERIFY(!sheet->isOpen());
-    QCOMPARE(f.order(), QStringLiteral("ABreakC"));
+    QVERIFY(QTest::qWaitFor([&] { return f.order() == QStringLiteral("ABreakC"); }));
     QCOMPARE(f.shown(), QStringLiteral("ABreakC"));
     const TimerPtr made = f.schedule.timerAt(1);
     QVERIFY(made != old);

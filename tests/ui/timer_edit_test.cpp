@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "manual_clock.h"
+#include "posted_events.h"
 #include "theme.h"
 #include "ui/widgets/bottom_sheet.h"
 
@@ -58,7 +59,12 @@ public:
         field("minutes")->setText(minutes);
         field("seconds")->setText(seconds);
     }
-    void press() const { QTest::mouseClick(button(), Qt::LeftButton); }
+    // Presses the button and lets the answer, which comes at a later turn of the event loop,
+    // arrive.
+    void press() const {
+        QTest::mouseClick(button(), Qt::LeftButton);
+        QVERIFY(waitForPostedEvents());
+    }
 
     ManualClock clock;
     QWidget page;
@@ -87,6 +93,7 @@ private Q_SLOTS:
     void theFocusedControlStaysInViewInACompactWindow();
     void keysInTheEditorDoNotReachThePage();
     void dismissingCallsNothing();
+    void answersLaterAndOnlyWhileThePageLives();
 };
 
 void TimerEditTest::initTestCase() {
@@ -321,6 +328,7 @@ void TimerEditTest::enterOnTheFocusedButtonPresses() {
         f.button()->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f.button(), key,
                         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        QVERIFY(QTest::qWaitFor([&] { return !f.submitted.empty(); }));
         QCOMPARE(f.submitted.size(), 1U);
         QVERIFY(!f.sheet->isOpen());
         QCOMPARE(f.shortcuts, 0);
@@ -378,7 +386,37 @@ void TimerEditTest::dismissingCallsNothing() {
             QTest::mouseClick(&f.page, Qt::LeftButton, {}, QPoint(200, 20)); // the dimmed page
         }
         QVERIFY(!f.sheet->isOpen());
+        // A press while the sheet slides away answers nothing either.
+        f.press();
         QVERIFY(f.submitted.empty());
+    }
+}
+
+// The answer keeps a dialog's contract: it comes once the sheet has closed and the event loop has
+// turned, and never to a page that has gone in the meantime.
+void TimerEditTest::answersLaterAndOnlyWhileThePageLives() {
+    for (const bool pageGoes : {false, true}) {
+        QWidget window;
+        window.resize(400, 720);
+        auto* page = new QWidget(&window);
+        page->resize(window.size());
+        window.show();
+        std::vector<TimerPtr> answers;
+        BottomSheet* sheet = showTimerEditSheet(
+            page, nullptr, [&answers](TimerPtr t) { answers.push_back(std::move(t)); });
+        auto* edit = qobject_cast<TimerEdit*>(sheet->content());
+        for (const char* key : {"name", "minutes", "seconds"}) {
+            edit->findChild<QLineEdit*>(QLatin1String(key) + QLatin1String("Field"))
+                ->setText(QStringLiteral("1"));
+        }
+        if (pageGoes) {
+            delete page;
+        }
+        QTest::mouseClick(edit->findChild<QPushButton*>("submitButton"), Qt::LeftButton);
+        QVERIFY(!sheet->isOpen());
+        QVERIFY(answers.empty()); // not inside the press
+        QVERIFY(waitForPostedEvents());
+        QCOMPARE(answers.size(), pageGoes ? 0U : 1U);
     }
 }
 

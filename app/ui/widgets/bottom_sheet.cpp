@@ -1,6 +1,7 @@
 #include "ui/widgets/bottom_sheet.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,9 +32,9 @@ bool takesTabFocus(const QWidget* widget) {
 
 } // namespace
 
-BottomSheet* BottomSheet::open(QWidget* anyWidgetInWindow, QWidget* content) {
-    Q_ASSERT(anyWidgetInWindow != nullptr && content != nullptr);
-    auto* sheet = new BottomSheet(anyWidgetInWindow->window(), content);
+BottomSheet* BottomSheet::open(QWidget* opener, QWidget* content) {
+    Q_ASSERT(opener != nullptr && content != nullptr);
+    auto* sheet = new BottomSheet(opener, content);
     sheet->show();
     sheet->raise();
     sheet->_slide(true);
@@ -50,9 +51,10 @@ BottomSheet* BottomSheet::of(const QWidget* widget) {
     return nullptr;
 }
 
-BottomSheet::BottomSheet(QWidget* window, QWidget* content)
-    : QWidget(window)
-    , _window(window)
+BottomSheet::BottomSheet(QWidget* opener, QWidget* content)
+    : QWidget(opener->window())
+    , _opener(opener)
+    , _window(opener->window())
     , _scrim(new QWidget(this))
     , _panel(new QWidget(this))
     , _content(content)
@@ -97,9 +99,9 @@ BottomSheet::BottomSheet(QWidget* window, QWidget* content)
         }
     });
 
-    setGeometry(window->rect());
+    setGeometry(_window->rect());
     _panel->setGeometry(_panelGeometry());
-    window->installEventFilter(this);
+    _window->installEventFilter(this);
     qApp->installEventFilter(this);
     // Content taller than the panel scrolls: the control with the keyboard stays in sight when
     // the focus moves and when the content grows or shrinks around it (messages under fields).
@@ -138,6 +140,20 @@ void BottomSheet::dismiss() {
     }
     Q_EMIT closed();
     _slide(false);
+}
+
+void BottomSheet::dismissThen(std::function<void()> answer) {
+    if (!_open) {
+        return;
+    }
+    // Later, as a dialog's answer, so that whatever the answer does the sheet has closed; and to
+    // the opener, so that it never reaches a page that is gone. Taken first: whoever hears of the
+    // closing may delete the sheet.
+    const QPointer<QWidget> opener = _opener;
+    dismiss();
+    if (opener) {
+        QMetaObject::invokeMethod(opener.data(), std::move(answer), Qt::QueuedConnection);
+    }
 }
 
 void BottomSheet::finishAnimation() {

@@ -26,6 +26,14 @@ public:
     // The engine's view: the application's root widget goes inside it, as a child of the view.
     // The view keeps every child widget filling it; the first frame is drawn once a child is there.
     virtual QWidget* view() = 0;
+    // Holds the view's first frame back until allowFirstFrame(), and with it the window, which
+    // the host shows at that frame: for a first screen that is complete only once something asked
+    // for at start has come, so that the window opens on it rather than on a placeholder. The
+    // application bounds the hold itself. There is one hold: asking again changes nothing, and
+    // once a frame has been drawn nothing is held.
+    virtual void deferFirstFrame() = 0;
+    // Lets the first frame be drawn, at a later turn of the event loop.
+    virtual void allowFirstFrame() = 0;
     // The command-line arguments handed to the engine, as UTF-8.
     virtual const std::vector<std::string>& arguments() const = 0;
 

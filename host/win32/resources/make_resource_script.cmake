@@ -1,6 +1,7 @@
 # Writes the executable's resource script from its template.
 #   cmake -DTEMPLATE=... -DOUTPUT=... -DICON_PNG=... -DMANIFEST=... -DVERSION=1.0.1
-#         -DORGANIZATION=... -DPRODUCT=... [-DBUILD_NUMBER=n] -P make_resource_script.cmake
+#         -DORGANIZATION=... -DPRODUCT=... -DCOPYRIGHT_YEAR=2025 [-DBUILD_NUMBER=n]
+#         -P make_resource_script.cmake
 # ORGANIZATION and PRODUCT name the per-user data folder too: the engine reads them back.
 # The icon is compiled in as the PNG itself, so its size goes into the icon directory; the PNG must
 # be 256 x 256 pixels.

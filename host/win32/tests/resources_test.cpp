@@ -98,6 +98,7 @@ HOST_TEST(VersionInformationReadsBack) {
         {L"FileDescription", L"vantrel"},
         {L"FileVersion", L"1.0.1"},
         {L"InternalName", L"vantrel"},
+        {L"LegalCopyright", L"Copyright (C) 2025 Brellix. All rights reserved."},
         {L"OriginalFilename", L"vantrel.exe"},
         {L"ProductName", L"vantrel"},
         {L"ProductVersion", L"1.0.1"},
@@ -107,7 +108,6 @@ HOST_TEST(VersionInformationReadsBack) {
         EXPECT_EQ(QueryText(block, std::wstring(L"\\StringFileInfo\\040904e4\\") + row.key),
                   std::wstring(row.expected));
     }
-    EXPECT_TRUE(QueryText(block, L"\\StringFileInfo\\040904e4\\LegalCopyright") != L"(missing)");
 }
 
 HOST_TEST(IconIsOne256PixelPngImage) {

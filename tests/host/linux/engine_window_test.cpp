@@ -40,12 +40,12 @@ TEST(EngineWindow, OpensHiddenAndShowsOnlyOnceTheApplicationsRootIsDrawn) {
     EXPECT_EQ(frame->frameGeometry(), QRect(10, 10, 400, 720));
     EXPECT_FALSE(frame->isVisible());
 
-    ASSERT_TRUE(waitUntil([] { return TestApp::get().entryRuns() == 1; }));
-    settle();
+    ASSERT_TRUE(QTest::qWaitFor([] { return TestApp::get().entryRuns() == 1; }));
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_FALSE(frame->isVisible()) << "the view is still blank";
 
     TestApp::get().showRoot();
-    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
     QWidget* view = viewIn(frame);
     ASSERT_NE(view, nullptr) << "the view is the window's only child";
     EXPECT_EQ(view->geometry(), frame->rect());
@@ -56,7 +56,7 @@ TEST(EngineWindow, OpenFailsWithOneLineWhenTheApplicationCannotBeLoaded) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(open(window));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Failed to create view controller.\n");
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     ASSERT_NE(window.GetHandle(), nullptr);
     EXPECT_FALSE(window.GetHandle()->isVisible());
 }
@@ -66,7 +66,7 @@ TEST(EngineWindow, TheViewFillsTheClientAreaAndTheApplicationHasTheFocus) {
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
     QWidget* frame = window.GetHandle();
-    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
     QWidget* view = viewIn(frame);
     ASSERT_NE(view, nullptr);
 
@@ -76,7 +76,7 @@ TEST(EngineWindow, TheViewFillsTheClientAreaAndTheApplicationHasTheFocus) {
 
     frame->activateWindow();
     QWidget* root = view->findChild<QWidget*>(QStringLiteral("testRoot"));
-    ASSERT_TRUE(waitUntil([&] { return root->hasFocus(); })) << "keys reach the application";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root->hasFocus(); })) << "keys reach the application";
 }
 
 // Counts the font changes that reach the object it filters.
@@ -92,7 +92,7 @@ TEST(EngineWindow, AFontChangeMakesTheApplicationMeasureItsTextAgain) {
     TestApp::get().reset();
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
-    ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GetHandle()->isVisible(); }));
     FontChanges changes;
     window.GetHandle()
         ->findChild<QWidget*>(QStringLiteral("testRoot"))
@@ -106,7 +106,7 @@ TEST(EngineWindow, ANewApplicationFontReachesTheApplicationOnce) {
     TestApp::get().reset();
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
-    ASSERT_TRUE(waitUntil([&] { return window.GetHandle()->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GetHandle()->isVisible(); }));
     FontChanges changes;
     window.GetHandle()
         ->findChild<QWidget*>(QStringLiteral("testRoot"))
@@ -127,7 +127,7 @@ TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
     QPointer<QWidget> frame = window.GetHandle();
-    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
     window.SetQuitWhenClosed(true);
 
     std::vector<std::string> order;
@@ -152,7 +152,7 @@ TEST(EngineWindow, AWindowTheApplicationHoldsClosesOnceItLetsItGo) {
     EngineWindow window(testProject());
     ASSERT_TRUE(open(window));
     QPointer<QWidget> frame = window.GetHandle();
-    ASSERT_TRUE(waitUntil([&] { return frame->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->isVisible(); }));
     window.SetQuitWhenClosed(true);
     vantrel::AppHost* host = TestApp::get().lastHost();
     int asked = 0;
@@ -163,7 +163,7 @@ TEST(EngineWindow, AWindowTheApplicationHoldsClosesOnceItLetsItGo) {
 
     // The close button: the application is asked, and the window stays while it decides.
     EXPECT_FALSE(frame->close());
-    settle();
+    ASSERT_TRUE(waitForPostedEvents());
     EXPECT_EQ(asked, 1);
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(frame->isVisible());
