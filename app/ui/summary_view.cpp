@@ -34,7 +34,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return _row(index.row()).name;
-        case ElapsedRole:
+        case elapsedRole:
             return _row(index.row()).elapsed;
         case Qt::AccessibleTextRole: {
             const Row& row = _row(index.row());
@@ -113,7 +113,7 @@ public:
         drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
         painter->setFont(supportingFont);
         painter->setPen(_supporting.palette().color(QPalette::WindowText));
-        drawElidedLine(painter, lines.second, index.data(ElapsedRole).toString());
+        drawElidedLine(painter, lines.second, index.data(elapsedRole).toString());
         painter->restore();
         drawItemFocusRing(painter, option);
     }

@@ -70,7 +70,7 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     drawElidedLine(painter, lines.first, index.data(Qt::DisplayRole).toString());
     painter->setFont(supportingFont);
     painter->setPen(onSurfaceVariant);
-    drawElidedLine(painter, lines.second, index.data(PlannedTimeRole).toString());
+    drawElidedLine(painter, lines.second, index.data(plannedTimeRole).toString());
 
     // The menu button: its icon, on a round hover layer while the pointer is over it.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
