@@ -93,7 +93,7 @@ void CloseWithoutSavingAndExpectZero(Program& program, HWND window) {
 HOST_TEST(DpiWindowOpensAtItsPlaceInsideTheWorkAreaWithTheHomePageDrawn) {
     e2e::ForgetSchedules();
     Program program(e2e::InstalledFolder());
-    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.Started());
     HWND window = program.WaitForWindow();
     ASSERT_TRUE(window != nullptr);
     EXPECT_EQ(e2e::OuterBounds(window), StartBounds());
@@ -126,7 +126,7 @@ HOST_TEST(WithoutTheApplicationCodeTheProgramEndsWithOne) {
     ASSERT_TRUE(e2e::CopyFolder(e2e::InstalledFolder(), folder));
     ASSERT_TRUE(::DeleteFileW((folder + L"\\data\\app.so").c_str()) != FALSE);
     Program program(folder);
-    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.Started());
     EXPECT_EQ(program.WaitForExit(), DWORD{1});
     // The standard error stream is a text stream: its line ends are Windows ones.
     EXPECT_EQ(program.Errors(), std::string("Failed to create view controller.\r\n"));

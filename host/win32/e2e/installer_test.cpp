@@ -170,7 +170,7 @@ HOST_TEST(InstalledShortcutStartsTheProgramUnderItsAppId) {
     e2e::WriteSchedules(e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
     const std::wstring folder = std::filesystem::path(shortcut->target).parent_path().wstring();
     e2e::Program program(folder);
-    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.Started());
     const HWND window = program.WaitForWindow();
     ASSERT_TRUE(window != nullptr);
     // The page drawn, with the saved schedule.

@@ -40,7 +40,7 @@ public:
     ResourceModule(ResourceModule&&) = delete;
     ResourceModule& operator=(ResourceModule&&) = delete;
 
-    HMODULE get() const { return _module; }
+    HMODULE Get() const { return _module; }
 
     // The bytes of a resource in U.S. English, empty if there is none.
     std::string Bytes(const wchar_t* type, const wchar_t* name) const {
@@ -112,7 +112,7 @@ HOST_TEST(VersionInformationReadsBack) {
 
 HOST_TEST(IconIsOne256PixelPngImage) {
     const ResourceModule module;
-    ASSERT_TRUE(module.get() != nullptr);
+    ASSERT_TRUE(module.Get() != nullptr);
 
     const std::string group = module.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APP_ICON));
     ASSERT_TRUE(group.size() == 20);
@@ -138,7 +138,7 @@ HOST_TEST(IconIsOne256PixelPngImage) {
 
     // Windows decodes it as a 256 x 256 icon.
     auto* icon = static_cast<HICON>(
-        ::LoadImageW(module.get(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, 256, 256, 0));
+        ::LoadImageW(module.Get(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, 256, 256, 0));
     ASSERT_TRUE(icon != nullptr);
     ICONINFO info{};
     ASSERT_TRUE(::GetIconInfo(icon, &info) != FALSE);
@@ -153,7 +153,7 @@ HOST_TEST(IconIsOne256PixelPngImage) {
 
 HOST_TEST(ManifestAsksForPerMonitorAwarenessAndNoElevation) {
     const ResourceModule module;
-    ASSERT_TRUE(module.get() != nullptr);
+    ASSERT_TRUE(module.Get() != nullptr);
     const std::string manifest = module.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
     ASSERT_TRUE(!manifest.empty());
     const char* fragments[] = {
