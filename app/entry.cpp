@@ -71,6 +71,8 @@ void showApp(vantrel::AppHost* host, std::shared_ptr<ChannelWindowService> windo
 
 } // namespace
 
+// The name the engine looks the entry up by (VANTREL_APP_ENTRY_NAME).
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" VANTREL_APP_EXPORT void vantrel_app_main(vantrel::AppHost* host) {
     QWidget* view = host->view();
 

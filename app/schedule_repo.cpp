@@ -144,7 +144,7 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
                 if (!saved) {
                     return saved.error();
                 }
-                if (saved.value() == Replaced::done) {
+                if (saved.value() == Replaced::Done) {
                     return added;
                 }
                 if (read == readsBeforeGivingUp) {
@@ -195,7 +195,7 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::loadSchedule(std::string title)
                 data.defaultTitle = title;
                 const Result<Replaced> saved = lock ? _saveSchedules(data, loaded.value().stamp)
                                                     : Result<Replaced>(lock.error());
-                if (!saved || saved.value() == Replaced::done || read == readsBeforeGivingUp) {
+                if (!saved || saved.value() == Replaced::Done || read == readsBeforeGivingUp) {
                     return std::make_shared<Schedule>(std::move(*found));
                 }
             }
@@ -316,7 +316,7 @@ Result<Replaced> ScheduleRepo::_saveSchedules(const ScheduleData& data,
     }
     Result<Replaced> replaced =
         replaceFile(path.value(), writeSchedulesText(data), stamp, _beforeReplace);
-    if (replaced && replaced.value() == Replaced::done) {
+    if (replaced && replaced.value() == Replaced::Done) {
         removeSaveLeftovers(path.value());
     }
     return replaced;

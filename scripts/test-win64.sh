@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds Vantrel for Windows with MinGW-w64 against Qt for Windows, packs it (the zip and the
+# Cross-builds Vantrel for Windows with MinGW-w64 against Qt for Windows, runs clang-tidy over
+# the sources only that build compiles (scripts/tidy-win64.sh), packs it (the zip and the
 # installer), checks that a second build of the same files in another folder packs to the same
 # bytes, and runs under Wine on a virtual screen (1920 x 1080) the host's own tests (against the
 # test engine), the storage's tests, the tests of the application's Windows desktop services and
@@ -24,6 +25,9 @@ fi
 start=$(date +%s)
 cmake --preset win64 -DVANTREL_QT_WINDOWS_DIR="$(realpath "$qt_dir")" >/dev/null
 cmake --build --preset win64 -j "$(nproc)"
+# clang-tidy over what only this build compiles, from its compile database.
+tidied=0
+scripts/tidy-win64.sh || tidied=1
 { read -r package; read -r installer; } < <(scripts/package-win64.sh)
 echo "Package: $package ($(stat -c %s "$package") bytes)"
 echo "Installer: $installer ($(stat -c %s "$installer") bytes)"
@@ -111,6 +115,7 @@ else
     run_tests vantrel_installer_e2e 96 Uninstalled
 fi
 [ "$reproduced" -eq 0 ] || failed=$((failed + 1))
+[ "$tidied" -eq 0 ] || failed=$((failed + 1))
 
 echo "Windows: $passed passed, $failed failed in $(($(date +%s) - start)) s"
 [ "$failed" -eq 0 ]

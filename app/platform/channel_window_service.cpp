@@ -3,19 +3,19 @@
 #include <nlohmann/json.hpp>
 
 Pending<Done> ChannelWindowService::ensureInitialized() {
-    return call("ensureInitialized", "{}");
+    return _call("ensureInitialized", "{}");
 }
 
 Pending<Done> ChannelWindowService::setSize(int width, int height) {
-    return call("setSize", nlohmann::json{{"width", width}, {"height", height}}.dump());
+    return _call("setSize", nlohmann::json{{"width", width}, {"height", height}}.dump());
 }
 
 Pending<Done> ChannelWindowService::setAlwaysOnTop(bool alwaysOnTop) {
-    return call("setAlwaysOnTop", nlohmann::json{{"alwaysOnTop", alwaysOnTop}}.dump());
+    return _call("setAlwaysOnTop", nlohmann::json{{"alwaysOnTop", alwaysOnTop}}.dump());
 }
 
-Pending<Done> ChannelWindowService::call(const std::string& method,
-                                         const std::string& argumentsJson) {
+Pending<Done> ChannelWindowService::_call(const std::string& method,
+                                          const std::string& argumentsJson) {
     Pending<Done> pending;
     _host.invokeMethod("window_manager", method, argumentsJson,
                        [pending](bool ok, const std::string& resultOrError) {

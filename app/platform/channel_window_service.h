@@ -18,7 +18,7 @@ public:
     Pending<Done> setAlwaysOnTop(bool alwaysOnTop) override;
 
 private:
-    Pending<Done> call(const std::string& method, const std::string& argumentsJson);
+    Pending<Done> _call(const std::string& method, const std::string& argumentsJson);
 
     vantrel::AppHost& _host;
 };

@@ -26,7 +26,7 @@ public:
     // Calls `callback` with the result once it is there, unless `context` is gone by then.
     void then(QObject* context, Callback callback) const {
         if (isFinished()) {
-            post(_state, QPointer<QObject>(context), context != nullptr, std::move(callback));
+            _post(_state, QPointer<QObject>(context), context != nullptr, std::move(callback));
             return;
         }
         _state->waiters.push_back(
@@ -47,7 +47,7 @@ public:
         }
         _state->result.emplace(std::move(result));
         for (auto& waiter : std::exchange(_state->waiters, {})) {
-            post(_state, std::move(waiter.context), waiter.hadContext, std::move(waiter.callback));
+            _post(_state, std::move(waiter.context), waiter.hadContext, std::move(waiter.callback));
         }
     }
 
@@ -63,8 +63,8 @@ private:
         std::vector<Waiter> waiters;
     };
 
-    static void post(std::shared_ptr<State> state, const QPointer<QObject>& context,
-                     bool hadContext, Callback callback) {
+    static void _post(std::shared_ptr<State> state, const QPointer<QObject>& context,
+                      bool hadContext, Callback callback) {
         if (hadContext && context.isNull()) {
             return;
         }

@@ -29,8 +29,8 @@ public:
     std::optional<ScheduleData> read() {
         ScheduleData data;
         std::size_t titleAt = 0;
-        const bool read = file(data.defaultTitle, [&] {
-            return schedule(&data.schedules.emplace_back(_clock), titleAt);
+        const bool read = _file(data.defaultTitle, [&] {
+            return _schedule(&data.schedules.emplace_back(_clock), titleAt);
         });
         if (!read) {
             return std::nullopt;
@@ -49,10 +49,10 @@ public:
         };
         std::optional<std::string> defaultTitle;
         std::vector<Place> places;
-        const bool read = file(defaultTitle, [&] {
+        const bool read = _file(defaultTitle, [&] {
             Place place;
             place.start = _json.offset();
-            if (!schedule(nullptr, place.title)) {
+            if (!_schedule(nullptr, place.title)) {
                 return false;
             }
             places.push_back(place);
@@ -72,7 +72,8 @@ public:
                 continue;
             }
             std::size_t titleAt = 0;
-            if (!DirectReader(_text, _clock, place.start).schedule(&out.emplace(_clock), titleAt)) {
+            if (!DirectReader(_text, _clock, place.start)
+                     ._schedule(&out.emplace(_clock), titleAt)) {
                 // The same bytes passed the same checks a moment ago, so this does not happen;
                 // were it to, giving up still leads to the right answer by the general way.
                 out.reset();
@@ -87,10 +88,10 @@ private:
     // The top-level object, up to the end of the text: the default title goes to `defaultTitle`,
     // and `schedule` reads each element of the schedules.
     template <typename Element>
-    bool file(std::optional<std::string>& defaultTitle, Element schedule) {
+    bool _file(std::optional<std::string>& defaultTitle, Element schedule) {
         bool sawDefault = false;
         bool sawSchedules = false;
-        const bool read = _json.skip('{') && members([&](std::string_view key) {
+        const bool read = _json.skip('{') && _members([&](std::string_view key) {
                               if (key == "default" && !sawDefault) {
                                   sawDefault = true;
                                   if (_json.peek() == 'n') {
@@ -100,7 +101,7 @@ private:
                               }
                               if (key == "schedules" && !sawSchedules) {
                                   sawSchedules = true;
-                                  return elements(schedule);
+                                  return _elements(schedule);
                               }
                               return false;
                           });
@@ -109,11 +110,11 @@ private:
 
     // One schedule object, built into `out`; with no `out` it is only checked. `titleAt` gets
     // the offset of its title.
-    bool schedule(Schedule* out, std::size_t& titleAt) {
+    bool _schedule(Schedule* out, std::size_t& titleAt) {
         std::string title;
         bool sawTitle = false;
         bool sawTimers = false;
-        const bool read = _json.skip('{') && members([&](std::string_view key) {
+        const bool read = _json.skip('{') && _members([&](std::string_view key) {
                               if (key == "title" && !sawTitle) {
                                   sawTitle = true;
                                   titleAt = _json.offset();
@@ -121,7 +122,7 @@ private:
                               }
                               if (key == "timers" && !sawTimers) {
                                   sawTimers = true;
-                                  return elements([&] { return segment(out); });
+                                  return _elements([&] { return _segment(out); });
                               }
                               return false;
                           });
@@ -135,12 +136,12 @@ private:
     }
 
     // One segment object, appended to `out`; with no `out` it is only checked.
-    bool segment(Schedule* out) {
+    bool _segment(Schedule* out) {
         std::string name;
         bool sawName = false;
         std::optional<std::int64_t> minutes;
         std::optional<std::int64_t> seconds;
-        const bool read = _json.skip('{') && members([&](std::string_view key) {
+        const bool read = _json.skip('{') && _members([&](std::string_view key) {
                               if (key == "name" && !sawName) {
                                   sawName = true;
                                   return out ? _json.string(name) : _json.skipString();
@@ -165,7 +166,7 @@ private:
     }
 
     // The members of an object whose '{' has been read: `member` gets each key and reads its value.
-    template <typename Member> bool members(Member member) {
+    template <typename Member> bool _members(Member member) {
         if (_json.skip('}')) {
             return true;
         }
@@ -178,7 +179,7 @@ private:
         return _json.skip('}');
     }
 
-    template <typename Element> bool elements(Element element) {
+    template <typename Element> bool _elements(Element element) {
         if (!_json.skip('[')) {
             return false;
         }

@@ -85,7 +85,7 @@ public:
 private:
     explicit SchedulesLock(std::intptr_t handle)
         : _handle(handle) {}
-    void release();
+    void _release();
 
     std::intptr_t _handle;
 };
@@ -99,10 +99,10 @@ Result<std::optional<FileContents>> readWholeFile(const QString& path);
 // How a replace ended when nothing went wrong.
 enum class Replaced {
     // The new text is in place and on the disk.
-    done,
+    Done,
     // The file is no longer the one that was read (another program wrote it meanwhile): nothing
     // was written, and the caller may read it again and start over.
-    fileChanged,
+    FileChanged,
 };
 
 // Replaces the file at `path` with `bytes` in one step: the text goes to a new file beside it,

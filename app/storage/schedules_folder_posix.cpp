@@ -185,17 +185,17 @@ SchedulesLock::SchedulesLock(SchedulesLock&& other) noexcept
 
 SchedulesLock& SchedulesLock::operator=(SchedulesLock&& other) noexcept {
     if (this != &other) {
-        release();
+        _release();
         _handle = std::exchange(other._handle, -1);
     }
     return *this;
 }
 
 SchedulesLock::~SchedulesLock() {
-    release();
+    _release();
 }
 
-void SchedulesLock::release() {
+void SchedulesLock::_release() {
     // Closing the folder's only descriptor of this lock releases it.
     if (_handle >= 0) {
         ::close(static_cast<int>(std::exchange(_handle, -1)));
@@ -327,7 +327,7 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
     }
     if (now.value() != replaced) {
         output.cancelWriting();
-        return Replaced::fileChanged;
+        return Replaced::FileChanged;
     }
     if (!output.commit()) {
         return failed(output.errorString().toStdString());
@@ -335,5 +335,5 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
     if (Result<Done> synced = syncFolderOf(path, name); !synced) {
         return synced.error();
     }
-    return Replaced::done;
+    return Replaced::Done;
 }

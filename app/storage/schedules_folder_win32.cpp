@@ -165,17 +165,17 @@ SchedulesLock::SchedulesLock(SchedulesLock&& other) noexcept
 
 SchedulesLock& SchedulesLock::operator=(SchedulesLock&& other) noexcept {
     if (this != &other) {
-        release();
+        _release();
         _handle = std::exchange(other._handle, 0);
     }
     return *this;
 }
 
 SchedulesLock::~SchedulesLock() {
-    release();
+    _release();
 }
 
-void SchedulesLock::release() {
+void SchedulesLock::_release() {
     if (_handle != 0) {
         auto* mutex = reinterpret_cast<HANDLE>(std::exchange(_handle, 0));
         ::ReleaseMutex(mutex);
@@ -301,7 +301,7 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
         return now.error();
     }
     if (now.value() != replaced) {
-        return Replaced::fileChanged;
+        return Replaced::FileChanged;
     }
     // Write-through: the move is on the disk, not only in the cache, when it returns.
     if (::MoveFileExW(temporary.c_str(), native.c_str(),
@@ -309,5 +309,5 @@ Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
         return failed(reason(::GetLastError()));
     }
     cleanup.moved = true;
-    return Replaced::done;
+    return Replaced::Done;
 }

@@ -60,7 +60,7 @@ QVariant ScheduleModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
         return segment ? QString::fromStdString(segment->name()) : QString();
-    case TimerInfo::PlannedTimeRole:
+    case TimerInfo::plannedTimeRole:
     case Qt::AccessibleDescriptionRole:
         return segment ? QString::fromStdString(segment->timeString()) : QString();
     default:
@@ -410,7 +410,7 @@ void ScheduleView::_startDrag(int row) {
     const QFont nameFont = lines.headlineFont();
     const QFont lengthFont = lines.supportingFont();
     const QString name = index.data(Qt::DisplayRole).toString();
-    const QString length = index.data(TimerInfo::PlannedTimeRole).toString();
+    const QString length = index.data(TimerInfo::plannedTimeRole).toString();
     constexpr int padding = 16;
     constexpr int spacing = 12;
     constexpr int cardHeight = 40;

@@ -27,7 +27,7 @@ public:
     Q_DISABLE_COPY_MOVE(ScheduleModel)
 
     // The display and tooltip roles give the segment's name, the accessible text role the name
-    // too and the accessible description role the planned length; TimerInfo::PlannedTimeRole
+    // too and the accessible description role the planned length; TimerInfo::plannedTimeRole
     // gives the planned length ("5:07").
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;

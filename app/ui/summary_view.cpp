@@ -31,7 +31,7 @@ public:
         switch (role) {
         case Qt::DisplayRole:
             return _row(index.row()).name;
-        case ElapsedRole:
+        case elapsedRole:
             return _row(index.row()).elapsed;
         case Qt::AccessibleTextRole: {
             const Row& row = _row(index.row());
@@ -96,7 +96,7 @@ public:
         // The text stands as far from the end as from the start.
         _row.paint(painter,
                    option.rect.adjusted(TwoLineRow::startPadding, 0, -TwoLineRow::startPadding, 0),
-                   index.data(Qt::DisplayRole).toString(), index.data(ElapsedRole).toString());
+                   index.data(Qt::DisplayRole).toString(), index.data(elapsedRole).toString());
         drawItemFocusRing(painter, option);
     }
 

@@ -15,7 +15,7 @@ class SummaryView final : public QWidget {
 public:
     // The role under which the list's model gives a row's elapsed time as text; the display role
     // gives the segment's name.
-    static constexpr int ElapsedRole = Qt::UserRole + 1;
+    static constexpr int elapsedRole = Qt::UserRole + 1;
 
     SummaryView(Schedule& schedule, QWidget* parent);
 

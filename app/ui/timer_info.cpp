@@ -57,7 +57,7 @@ void TimerInfo::paint(QPainter* painter, const QStyleOptionViewItem& option,
     _row.paint(
         painter,
         QRect(textLeft, option.rect.top(), std::max(0, textRight - textLeft), option.rect.height()),
-        index.data(Qt::DisplayRole).toString(), index.data(PlannedTimeRole).toString());
+        index.data(Qt::DisplayRole).toString(), index.data(plannedTimeRole).toString());
 
     // The menu button: its icon, on a round hover layer while the pointer is over it.
     if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);

@@ -14,7 +14,7 @@ class TimerInfo final : public QAbstractItemDelegate {
 public:
     // The role under which the model gives a row's planned length as text; the display role
     // gives the segment's name.
-    static constexpr int PlannedTimeRole = Qt::UserRole + 1;
+    static constexpr int plannedTimeRole = Qt::UserRole + 1;
 
     // Paints the rows of `list`, which owns it.
     explicit TimerInfo(QWidget* list);

@@ -87,12 +87,12 @@ class Dock final : public QObject {
 public:
     explicit Dock(QDBusConnection bus) {
         bus.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
-                    QStringLiteral("Update"), this, SLOT(take(QDBusMessage)));
+                    QStringLiteral("Update"), this, SLOT(_take(QDBusMessage)));
     }
     int updates = 0;
 
 private Q_SLOTS:
-    void take(const QDBusMessage&) { ++updates; }
+    void _take(const QDBusMessage&) { ++updates; }
 };
 
 int run(int argc, char** argv) {

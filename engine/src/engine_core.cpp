@@ -44,7 +44,7 @@ Engine::~Engine() = default;
 
 void Engine::attachView(EngineView* view) {
     _view = view;
-    view->setFrameListener([this] { frameDrawn(); });
+    view->setFrameListener([this] { _frameDrawn(); });
     view->setFrameWanted(_nextFrame != nullptr);
 }
 
@@ -139,7 +139,7 @@ void Engine::allowFirstFrame() {
     }
 }
 
-void Engine::frameDrawn() {
+void Engine::_frameDrawn() {
     if (_firstFrameHeld) {
         return;
     }
@@ -172,13 +172,13 @@ void Engine::invokeMethod(const std::string& channel, const std::string& method,
     QMetaObject::invokeMethod(
         _mailbox.get(),
         [this, channel, method, argumentsJson, reply = std::move(reply)]() mutable {
-            dispatch(channel, method, argumentsJson, std::move(reply));
+            _dispatch(channel, method, argumentsJson, std::move(reply));
         },
         Qt::QueuedConnection);
 }
 
-void Engine::dispatch(const std::string& channel, const std::string& method,
-                      const std::string& argumentsJson, AppHost::Reply reply) {
+void Engine::_dispatch(const std::string& channel, const std::string& method,
+                       const std::string& argumentsJson, AppHost::Reply reply) {
     auto* pending = new PendingReply{_mailbox.get(), std::move(reply)};
     const auto handler = _handlers.find(channel);
     if (handler == _handlers.end()) {

@@ -87,9 +87,9 @@ public:
 
 private:
     Engine() = default;
-    void dispatch(const std::string& channel, const std::string& method,
-                  const std::string& argumentsJson, AppHost::Reply reply);
-    void frameDrawn();
+    void _dispatch(const std::string& channel, const std::string& method,
+                   const std::string& argumentsJson, AppHost::Reply reply);
+    void _frameDrawn();
 
     struct Handler {
         VtMethodHandler function = nullptr;

@@ -44,17 +44,17 @@ void EngineView::requestFrame() {
         this,
         [this] {
             _frameRequested = false;
-            drawFrame();
+            _drawFrame();
         },
         Qt::QueuedConnection);
 }
 
-void EngineView::drawFrame() {
-    fillWithChildren();
+void EngineView::_drawFrame() {
+    _fillWithChildren();
     if (!hasRoot()) {
         return;
     }
-    if (onScreen()) {
+    if (_onScreen()) {
         // The window's next paint is the frame; the event filter reports it.
         update();
         return;
@@ -62,10 +62,10 @@ void EngineView::drawFrame() {
     // Nothing can be painted into a hidden window: its frame is the root in place, filling the
     // view, which the window's first paint draws whole once it is shown. Rendering it offscreen
     // here as well would paint everything twice (measured: 8 ms more to the first visible frame).
-    frameDrawn();
+    _frameDrawn();
 }
 
-bool EngineView::onScreen() const {
+bool EngineView::_onScreen() const {
 #ifdef _WIN32
     // The view is a window of its own inside the host's window, which may still be hidden.
     return isOnScreen(this);
@@ -74,13 +74,13 @@ bool EngineView::onScreen() const {
 #endif
 }
 
-void EngineView::frameDrawn() {
+void EngineView::_frameDrawn() {
     if (_frameListener) {
         _frameListener();
     }
 }
 
-void EngineView::fillWithChildren() {
+void EngineView::_fillWithChildren() {
     for (QObject* object : children()) {
         if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow()) {
             static_cast<QWidget*>(object)->setGeometry(rect());
@@ -88,7 +88,7 @@ void EngineView::fillWithChildren() {
     }
 }
 
-void EngineView::watchWindow() {
+void EngineView::_watchWindow() {
     QWidget* window = this->window();
     if (window == _watchedWindow) {
         return;
@@ -117,18 +117,18 @@ bool EngineView::event(QEvent* event) {
         }
         break;
     case QEvent::Resize:
-        fillWithChildren();
+        _fillWithChildren();
         break;
     case QEvent::ParentChange:
     case QEvent::Show:
-        watchWindow();
+        _watchWindow();
         break;
     case QEvent::UpdateRequest:
         // The view is a window of its own.
-        noticePaint();
+        _noticePaint();
         break;
     case QEvent::FocusIn:
-        passFocusOn(static_cast<QFocusEvent*>(event)->reason());
+        _passFocusOn(static_cast<QFocusEvent*>(event)->reason());
         break;
     default:
         break;
@@ -139,13 +139,13 @@ bool EngineView::event(QEvent* event) {
 bool EngineView::eventFilter(QObject* watched, QEvent* event) {
     if ((event->type() == QEvent::UpdateRequest && watched == _watchedWindow) ||
         event->type() == QEvent::Expose) {
-        noticePaint();
+        _noticePaint();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void EngineView::noticePaint() {
-    if (!_frameWanted || _frameReported || !onScreen() || !hasRoot()) {
+void EngineView::_noticePaint() {
+    if (!_frameWanted || _frameReported || !_onScreen() || !hasRoot()) {
         return;
     }
     // Reported once the paint that the current event starts is done.
@@ -154,12 +154,12 @@ void EngineView::noticePaint() {
         this,
         [this] {
             _frameReported = false;
-            frameDrawn();
+            _frameDrawn();
         },
         Qt::QueuedConnection);
 }
 
-void EngineView::passFocusOn(Qt::FocusReason reason) {
+void EngineView::_passFocusOn(Qt::FocusReason reason) {
     for (QObject* object : children()) {
         if (!object->isWidgetType() || static_cast<QWidget*>(object)->isWindow()) {
             continue;

@@ -34,14 +34,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void drawFrame();
+    void _drawFrame();
     // Shown, and inside a shown window.
-    bool onScreen() const;
-    void frameDrawn();
-    void fillWithChildren();
-    void watchWindow();
-    void noticePaint();
-    void passFocusOn(Qt::FocusReason reason);
+    bool _onScreen() const;
+    void _frameDrawn();
+    void _fillWithChildren();
+    void _watchWindow();
+    void _noticePaint();
+    void _passFocusOn(Qt::FocusReason reason);
 
     std::function<void()> _frameListener;
     bool _frameRequested = false;

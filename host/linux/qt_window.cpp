@@ -59,7 +59,9 @@ WindowRect FitIntoAvailableArea(const WindowRect& window) {
 QtWindow::QtWindow() = default;
 
 QtWindow::~QtWindow() {
-    Destroy();
+    // A derived window shuts its own part down as it is destroyed; from here OnDestroying would
+    // reach only this class's, which has nothing to do.
+    DeleteWindow();
 }
 
 bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
@@ -81,11 +83,11 @@ bool QtWindow::Open(const QString& title, WindowPoint origin, WindowSize size) {
     _window->resize(frame.width, frame.height);
     // The desktop's light or dark setting is asked for now and awaited only when the window is
     // first shown, so that the question overlaps the rest of the start-up.
-    TitleBarTheme::instance().ask();
+    TitleBarTheme::Instance().Ask();
     // The native window exists from here on, so its title bar can be themed before it shows.
     _window->winId();
     ApplyTitleBarTheme(_window);
-    TitleBarTheme::instance().onChange(_window, [window = _window] { ApplyTitleBarTheme(window); });
+    TitleBarTheme::Instance().OnChange(_window, [window = _window] { ApplyTitleBarTheme(window); });
     _outerSize = QSize(frame.width, frame.height);
     FitOuterSize(_window);
 
@@ -99,7 +101,7 @@ bool QtWindow::Show() {
     const bool wasVisible = _window->isVisible();
     if (!wasVisible) {
         // The title bar's look is set before the window manager first draws it.
-        TitleBarTheme::instance().awaitAnswer();
+        TitleBarTheme::Instance().AwaitAnswer();
     }
     // Shown in its normal state and made the active window, so that keys reach it at once.
     _window->showNormal();
@@ -109,6 +111,10 @@ bool QtWindow::Show() {
 
 void QtWindow::Destroy() {
     OnDestroying();
+    DeleteWindow();
+}
+
+void QtWindow::DeleteWindow() {
     // The frame's destructor reports back through WindowDestroyed.
     delete _window;
 }
@@ -200,5 +206,5 @@ bool QtWindow::OnCreated() {
 void QtWindow::OnDestroying() {}
 
 void QtWindow::ApplyTitleBarTheme(QWidget* window) {
-    TitleBarTheme::instance().apply(window);
+    TitleBarTheme::Instance().Apply(window);
 }

@@ -57,6 +57,7 @@ protected:
 private:
     class Frame;
     void WindowDestroyed();
+    void DeleteWindow();
     // Sizes the window so that its outer size, frame included, is the one Open was given.
     void FitOuterSize(QWidget* window);
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
         nullptr);
@@ -30,7 +30,7 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 
 } // namespace
 
-TitleBarTheme& TitleBarTheme::instance() {
+TitleBarTheme& TitleBarTheme::Instance() {
     // Goes with the application, while the bus connection it listens on is still there.
     static QPointer<TitleBarTheme> theme;
     if (!theme) {
@@ -40,14 +40,14 @@ TitleBarTheme& TitleBarTheme::instance() {
     return *theme;
 }
 
-void TitleBarTheme::apply(QWidget* window) const {
+void TitleBarTheme::Apply(QWidget* window) const {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
     if (connection == nullptr || window == nullptr) {
         return;
     }
-    static const xcb_atom_t variantAtom = atom(connection, "_GTK_THEME_VARIANT");
-    static const xcb_atom_t utf8Atom = atom(connection, "UTF8_STRING");
+    static const xcb_atom_t variantAtom = Atom(connection, "_GTK_THEME_VARIANT");
+    static const xcb_atom_t utf8Atom = Atom(connection, "UTF8_STRING");
     if (variantAtom == XCB_ATOM_NONE || utf8Atom == XCB_ATOM_NONE) {
         return;
     }
@@ -58,11 +58,11 @@ void TitleBarTheme::apply(QWidget* window) const {
     xcb_flush(connection);
 }
 
-void TitleBarTheme::onChange(QObject* context, std::function<void()> callback) {
+void TitleBarTheme::OnChange(QObject* context, std::function<void()> callback) {
     _listeners.push_back(Listener{context, std::move(callback)});
 }
 
-void TitleBarTheme::ask() {
+void TitleBarTheme::Ask() {
     if (_asked) {
         return;
     }
@@ -71,31 +71,31 @@ void TitleBarTheme::ask() {
     if (!bus.isConnected()) {
         return;
     }
-    colorScheme::connectChanges(bus, this, SLOT(settingChanged(QDBusMessage)));
+    colorScheme::connectChanges(bus, this, SLOT(SettingChanged(QDBusMessage)));
     _pending = bus.asyncCall(colorScheme::readMessage(), answerMilliseconds);
     auto* watcher = new QDBusPendingCallWatcher(*_pending, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
-                takeAnswer();
+                TakeAnswer();
             });
 }
 
-void TitleBarTheme::awaitAnswer() {
+void TitleBarTheme::AwaitAnswer() {
     if (_pending) {
         // Bounded by the call's own time limit.
         _pending->waitForFinished();
-        takeAnswer();
+        TakeAnswer();
     }
 }
 
-void TitleBarTheme::takeAnswer() {
+void TitleBarTheme::TakeAnswer() {
     if (!_pending || !_pending->isFinished()) {
         return;
     }
     const QDBusMessage reply = std::exchange(_pending, std::nullopt)->reply();
     if (const auto value = colorScheme::answeredValue(reply)) {
-        schemeArrived(*value);
+        SchemeArrived(*value);
         return;
     }
     if (!colorScheme::mayAnswerLater(reply)) {
@@ -108,18 +108,18 @@ void TitleBarTheme::takeAnswer() {
             [this](QDBusPendingCallWatcher* finished) {
                 finished->deleteLater();
                 if (const auto value = colorScheme::answeredValue(finished->reply())) {
-                    schemeArrived(*value);
+                    SchemeArrived(*value);
                 }
             });
 }
 
-void TitleBarTheme::settingChanged(const QDBusMessage& message) {
+void TitleBarTheme::SettingChanged(const QDBusMessage& message) {
     if (const auto value = colorScheme::changedValue(message)) {
-        schemeArrived(*value);
+        SchemeArrived(*value);
     }
 }
 
-void TitleBarTheme::schemeArrived(const QVariant& value) {
+void TitleBarTheme::SchemeArrived(const QVariant& value) {
     // A value that is no number counts as no preference: light.
     const bool dark = colorScheme::prefersDark(value).value_or(false);
     if (dark == _dark) {

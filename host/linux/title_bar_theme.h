@@ -20,27 +20,27 @@ class QWidget;
 class TitleBarTheme final : public QObject {
     Q_OBJECT
 public:
-    static TitleBarTheme& instance();
+    static TitleBarTheme& Instance();
     // How long showing the window waits for an answer that has not come yet.
     static constexpr int answerMilliseconds = 100;
 
-    bool prefersDark() const { return _dark; }
+    bool PrefersDark() const { return _dark; }
     // Sets the look of `window`'s title bar; nothing where the window system has no such hint.
-    void apply(QWidget* window) const;
+    void Apply(QWidget* window) const;
     // Calls `callback` after the setting changed, for as long as `context` lives.
-    void onChange(QObject* context, std::function<void()> callback);
+    void OnChange(QObject* context, std::function<void()> callback);
     // Asks the portal and listens for changes; later calls do nothing.
-    void ask();
-    // Takes the answer to ask(), waiting at most answerMilliseconds after the question for it.
-    void awaitAnswer();
+    void Ask();
+    // Takes the answer to Ask(), waiting at most answerMilliseconds after the question for it.
+    void AwaitAnswer();
 
 private Q_SLOTS:
-    void settingChanged(const QDBusMessage& message);
+    void SettingChanged(const QDBusMessage& message);
 
 private:
     TitleBarTheme() = default;
-    void takeAnswer();
-    void schemeArrived(const QVariant& value);
+    void TakeAnswer();
+    void SchemeArrived(const QVariant& value);
 
     struct Listener {
         QPointer<QObject> context;

@@ -38,9 +38,9 @@ public:
     ViewController(ViewController&&) = delete;
     ViewController& operator=(ViewController&&) = delete;
 
-    VtViewControllerRef handle() const { return _controller; }
-    VtEngineRef engine() const { return _engine; }
-    VtViewRef view() const { return _view; }
+    VtViewControllerRef Handle() const { return _controller; }
+    VtEngineRef Engine() const { return _engine; }
+    VtViewRef View() const { return _view; }
 
 private:
     VtViewControllerRef _controller = nullptr;
@@ -64,21 +64,21 @@ bool EngineWindow::OnCreated() {
     const RECT frame = ClientBounds();
     _viewController = std::make_unique<ViewController>(frame.right - frame.left,
                                                        frame.bottom - frame.top, _project);
-    if (_viewController->engine() == nullptr || _viewController->view() == nullptr) {
+    if (_viewController->Engine() == nullptr || _viewController->View() == nullptr) {
         return false;
     }
 
-    RegisterHostPlugins(_viewController->engine());
-    EmbedChild(VtViewGetNativeWindow(_viewController->view()));
+    RegisterHostPlugins(_viewController->Engine());
+    EmbedChild(VtViewGetNativeWindow(_viewController->View()));
 
     // The window stays hidden until the engine has something to show in it.
     VtEngineSetNextFrameCallback(
-        _viewController->engine(),
+        _viewController->Engine(),
         [](void* context) { static_cast<EngineWindow*>(context)->Show(); }, this);
 
     // Only after the callback is armed: a first frame drawn before that would otherwise leave the
     // window hidden for good, since an engine with nothing new to draw draws nothing.
-    VtViewControllerForceRedraw(_viewController->handle());
+    VtViewControllerForceRedraw(_viewController->Handle());
 
     return true;
 }
@@ -91,17 +91,17 @@ void EngineWindow::OnDestroying() {
 LRESULT EngineWindow::HandleMessage(HWND window, UINT message, WPARAM wparam,
                                     LPARAM lparam) noexcept {
     // The engine and its plug-ins go first; what they handle goes no further.
-    if (_viewController != nullptr && _viewController->handle() != nullptr) {
+    if (_viewController != nullptr && _viewController->Handle() != nullptr) {
         LRESULT result = 0;
-        if (VtViewControllerHandleTopLevelWindowProc(_viewController->handle(), window, message,
+        if (VtViewControllerHandleTopLevelWindowProc(_viewController->Handle(), window, message,
                                                      wparam, lparam, &result)) {
             return result;
         }
     }
 
     if (message == WM_FONTCHANGE && _viewController != nullptr &&
-        _viewController->engine() != nullptr) {
-        VtEngineReloadSystemFonts(_viewController->engine());
+        _viewController->Engine() != nullptr) {
+        VtEngineReloadSystemFonts(_viewController->Engine());
     }
 
     return Win32Window::HandleMessage(window, message, wparam, lparam);

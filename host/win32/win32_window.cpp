@@ -89,7 +89,9 @@ Win32Window::Win32Window() {
 
 Win32Window::~Win32Window() {
     --liveWindowCount;
-    Destroy();
+    // A derived window shuts its own part down in its destructor; from here OnDestroying would
+    // reach only this class's, which has nothing to do.
+    DestroyHandle();
 }
 
 bool Win32Window::Open(const std::wstring& title, const WindowPoint& origin,
@@ -128,7 +130,10 @@ bool Win32Window::Show() {
 
 void Win32Window::Destroy() {
     OnDestroying();
+    DestroyHandle();
+}
 
+void Win32Window::DestroyHandle() {
     if (_windowHandle != nullptr) {
         ::DestroyWindow(_windowHandle);
         _windowHandle = nullptr;

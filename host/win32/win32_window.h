@@ -62,6 +62,10 @@ protected:
     virtual void OnDestroying();
 
 private:
+    // Destroys the window if there is one and, when no window object is left, unregisters the
+    // window class.
+    void DestroyHandle();
+
     bool _quitWhenClosed = false;
     HWND _windowHandle = nullptr;
     HWND _childHandle = nullptr;

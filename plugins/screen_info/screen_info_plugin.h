@@ -11,6 +11,8 @@ extern "C" {
 #endif
 
 #define VANTREL_SCREEN_INFO_PLUGIN_NAME "ScreenInfoPlugin"
+// Named in the style of the engine's C interface.
+// NOLINTNEXTLINE(readability-identifier-naming)
 VANTREL_PLUGIN_EXPORT void ScreenInfoPluginRegister(VtPluginRegistrarRef registrar);
 
 #ifdef __cplusplus

@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 
 constexpr const char* channelName = "screen_info";
 
-std::string Utf8(const wchar_t* text) {
+std::string utf8(const wchar_t* text) {
     const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0,
                                              nullptr, nullptr);
     if (length <= 1) {
@@ -28,11 +28,11 @@ std::string Utf8(const wchar_t* text) {
     return out;
 }
 
-int Logical(LONG physical, double scale) {
+int logical(LONG physical, double scale) {
     return static_cast<int>(std::lround(static_cast<double>(physical) / scale));
 }
 
-BOOL CALLBACK AddScreen(HMONITOR monitor, HDC /*context*/, LPRECT /*bounds*/, LPARAM data) {
+BOOL CALLBACK addScreen(HMONITOR monitor, HDC /*context*/, LPRECT /*bounds*/, LPARAM data) {
     auto& screens = *reinterpret_cast<Json*>(data);
     MONITORINFOEXW info{};
     info.cbSize = sizeof(info);
@@ -41,17 +41,17 @@ BOOL CALLBACK AddScreen(HMONITOR monitor, HDC /*context*/, LPRECT /*bounds*/, LP
     }
     const double scale = VtGetDpiForMonitor(monitor) / 96.0;
     const RECT& bounds = info.rcMonitor;
-    screens.push_back(Json{{"name", Utf8(info.szDevice)},
-                           {"x", Logical(bounds.left, scale)},
-                           {"y", Logical(bounds.top, scale)},
-                           {"width", Logical(bounds.right - bounds.left, scale)},
-                           {"height", Logical(bounds.bottom - bounds.top, scale)},
+    screens.push_back(Json{{"name", utf8(info.szDevice)},
+                           {"x", logical(bounds.left, scale)},
+                           {"y", logical(bounds.top, scale)},
+                           {"width", logical(bounds.right - bounds.left, scale)},
+                           {"height", logical(bounds.bottom - bounds.top, scale)},
                            {"scaleFactor", scale},
                            {"primary", (info.dwFlags & MONITORINFOF_PRIMARY) != 0}});
     return TRUE;
 }
 
-void HandleMethod(const char* method, const char* /*argumentsJson*/, VtReplyRef reply,
+void handleMethod(const char* method, const char* /*argumentsJson*/, VtReplyRef reply,
                   void* /*userData*/) noexcept {
     try {
         const std::string name = method == nullptr ? "" : method;
@@ -60,7 +60,7 @@ void HandleMethod(const char* method, const char* /*argumentsJson*/, VtReplyRef 
             return;
         }
         Json screens = Json::array();
-        ::EnumDisplayMonitors(nullptr, nullptr, AddScreen, reinterpret_cast<LPARAM>(&screens));
+        ::EnumDisplayMonitors(nullptr, nullptr, addScreen, reinterpret_cast<LPARAM>(&screens));
         VtReplySuccess(reply, screens.dump().c_str());
     } catch (const std::exception& error) {
         VtReplyError(reply, error.what());
@@ -70,5 +70,5 @@ void HandleMethod(const char* method, const char* /*argumentsJson*/, VtReplyRef 
 } // namespace
 
 void ScreenInfoPluginRegister(VtPluginRegistrarRef registrar) {
-    VtRegistrarSetMethodHandler(registrar, channelName, HandleMethod, nullptr);
+    VtRegistrarSetMethodHandler(registrar, channelName, handleMethod, nullptr);
 }

@@ -22,6 +22,8 @@ extern "C" {
 #endif
 
 #define VANTREL_WINDOW_MANAGER_PLUGIN_NAME "WindowManagerPlugin"
+// Named in the style of the engine's C interface.
+// NOLINTNEXTLINE(readability-identifier-naming)
 VANTREL_PLUGIN_EXPORT void WindowManagerPluginRegister(VtPluginRegistrarRef registrar);
 
 #ifdef __cplusplus

@@ -18,7 +18,7 @@ namespace {
 
 using window_manager::Call;
 
-void SetSize(HWND window, const Call& call, VtReplyRef reply) {
+void setSize(HWND window, const Call& call, VtReplyRef reply) {
     HMONITOR monitor = ::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
     const UINT dpi = VtGetDpiForMonitor(monitor);
     RECT bounds{};
@@ -37,7 +37,7 @@ void SetSize(HWND window, const Call& call, VtReplyRef reply) {
     VtReplySuccess(reply, "null");
 }
 
-void SetAlwaysOnTop(HWND window, const Call& call, VtReplyRef reply) {
+void setAlwaysOnTop(HWND window, const Call& call, VtReplyRef reply) {
     HWND order = call.alwaysOnTop ? HWND_TOPMOST : HWND_NOTOPMOST;
     if (::SetWindowPos(window, order, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE) ==
         FALSE) {
@@ -47,7 +47,7 @@ void SetAlwaysOnTop(HWND window, const Call& call, VtReplyRef reply) {
     VtReplySuccess(reply, "null");
 }
 
-void HandleMethod(const char* method, const char* argumentsJson, VtReplyRef reply,
+void handleMethod(const char* method, const char* argumentsJson, VtReplyRef reply,
                   void* userData) noexcept {
     try {
         std::string error;
@@ -68,9 +68,9 @@ void HandleMethod(const char* method, const char* argumentsJson, VtReplyRef repl
             return;
         }
         if (call->method == Call::Method::SetSize) {
-            SetSize(window, *call, reply);
+            setSize(window, *call, reply);
         } else {
-            SetAlwaysOnTop(window, *call, reply);
+            setAlwaysOnTop(window, *call, reply);
         }
     } catch (const std::exception& error) {
         VtReplyError(reply, error.what());
@@ -80,5 +80,5 @@ void HandleMethod(const char* method, const char* argumentsJson, VtReplyRef repl
 } // namespace
 
 void WindowManagerPluginRegister(VtPluginRegistrarRef registrar) {
-    VtRegistrarSetMethodHandler(registrar, window_manager::channel, HandleMethod, registrar);
+    VtRegistrarSetMethodHandler(registrar, window_manager::channel, handleMethod, registrar);
 }

@@ -30,6 +30,7 @@ std::string hex(const std::string& bytes) {
 
 extern "C" {
 
+// NOLINTNEXTLINE(readability-identifier-naming): the name the engine looks the entry up by.
 TEST_APP_EXPORT void vantrel_app_main(vantrel::AppHost* host) {
     lastHost = host;
     ++entryRuns;

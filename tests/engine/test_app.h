@@ -8,6 +8,8 @@ class QWidget;
 
 #define TEST_APP_EXPORT __attribute__((visibility("default")))
 
+// Named as C functions are, like the entry itself.
+// NOLINTBEGIN(readability-identifier-naming)
 extern "C" {
 // The host of the entry that ran last, and how many entries ran.
 TEST_APP_EXPORT vantrel::AppHost* test_app_last_host();
@@ -18,3 +20,4 @@ TEST_APP_EXPORT QWidget* test_app_show_root();
 // An entry that puts nothing into the view.
 TEST_APP_EXPORT void no_root_main(vantrel::AppHost* host);
 }
+// NOLINTEND(readability-identifier-naming)

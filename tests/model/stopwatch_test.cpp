@@ -49,9 +49,27 @@ TEST(Stopwatch, ResetKeepsTheRunningState) {
     EXPECT_EQ(stopped.elapsed(), 0us);
 }
 
-TEST(Stopwatch, SteadyClockReadsForward) {
+// The program's clock is the platform's monotonic clock in microseconds: read between two
+// readings of std::chrono::steady_clock, it moves as far as that clock does. A clock that stands
+// still, runs at another rate or counts in other units fails one of the bounds.
+TEST(Stopwatch, SteadyClockKeepsThePlatformsPace) {
+    using std::chrono::steady_clock;
+    constexpr Duration span = 2ms;
+    const steady_clock::time_point outerStart = steady_clock::now();
+    const Duration before = steadyClock().now();
     Stopwatch watch;
     watch.start();
-    const Duration first = watch.elapsed();
-    EXPECT_GE(watch.elapsed(), first);
+    const steady_clock::time_point innerStart = steady_clock::now();
+    // A busy wait on the platform's clock itself, whose condition is the time that has passed.
+    while (steady_clock::now() - innerStart < span) {
+    }
+    const Duration timed = watch.elapsed();
+    const Duration after = steadyClock().now();
+    const auto outerSpan = std::chrono::duration_cast<Duration>(steady_clock::now() - outerStart);
+
+    // Each reading is truncated to whole microseconds, so a difference may be one off.
+    EXPECT_GE(after - before, span - 1us);
+    EXPECT_LE(after - before, outerSpan + 1us);
+    EXPECT_GE(timed, span - 1us) << "a stopwatch on the program's clock counts the time passed";
+    EXPECT_LE(timed, after - before);
 }

@@ -95,12 +95,12 @@ HOST_TEST(IdleInhibitHoldsTheDisplayFromStartToStopOnce) {
         inhibit.startInhibit();
         inhibit.stopInhibit();
         inhibit.stopInhibit();
-        EXPECT_EQ(states.calls, (Calls{"continuous, display", "continuous"}));
+        HOST_CHECK_EQ(states.calls, (Calls{"continuous, display", "continuous"}));
         inhibit.startInhibit();
     }
     // Going away lets it go.
-    EXPECT_EQ(states.calls,
-              (Calls{"continuous, display", "continuous", "continuous, display", "continuous"}));
+    HOST_CHECK_EQ(states.calls, (Calls{"continuous, display", "continuous", "continuous, display",
+                                       "continuous"}));
 }
 
 HOST_TEST(IdleInhibitThatTheSystemRefusedHasNothingToLetGo) {
@@ -109,7 +109,7 @@ HOST_TEST(IdleInhibitThatTheSystemRefusedHasNothingToLetGo) {
     Win32IdleInhibit inhibit(states.function());
     inhibit.startInhibit();
     inhibit.stopInhibit();
-    EXPECT_EQ(states.calls, Calls{"continuous, display"});
+    HOST_CHECK_EQ(states.calls, Calls{"continuous, display"});
 }
 
 HOST_TEST(IdleInhibitSetsTheThreadsExecutionState) {
@@ -117,10 +117,10 @@ HOST_TEST(IdleInhibitSetsTheThreadsExecutionState) {
     // the same state again reads it without changing it.
     Win32IdleInhibit inhibit;
     inhibit.startInhibit();
-    EXPECT_EQ(::SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED),
-              EXECUTION_STATE{ES_CONTINUOUS | ES_DISPLAY_REQUIRED});
+    HOST_CHECK_EQ(::SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED),
+                  EXECUTION_STATE{ES_CONTINUOUS | ES_DISPLAY_REQUIRED});
     inhibit.stopInhibit();
-    EXPECT_EQ(::SetThreadExecutionState(ES_CONTINUOUS), EXECUTION_STATE{ES_CONTINUOUS});
+    HOST_CHECK_EQ(::SetThreadExecutionState(ES_CONTINUOUS), EXECUTION_STATE{ES_CONTINUOUS});
 }
 
 HOST_TEST(TaskbarButtonShowsTheBarsStateAndAFullRedBarInOvertime) {
@@ -138,9 +138,9 @@ HOST_TEST(TaskbarButtonShowsTheBarsStateAndAFullRedBarInOvertime) {
     for (const auto& c : cases) {
         const harness::Case named(c.name);
         const TaskbarButtonProgress button = TaskbarButtonProgress::of(c.progress);
-        EXPECT_EQ(static_cast<int>(button.state), static_cast<int>(c.expected.state));
-        EXPECT_EQ(button.completed, c.expected.completed);
-        EXPECT_EQ(button.total, c.expected.total);
+        HOST_CHECK_EQ(static_cast<int>(button.state), static_cast<int>(c.expected.state));
+        HOST_CHECK_EQ(button.completed, c.expected.completed);
+        HOST_CHECK_EQ(button.total, c.expected.total);
     }
 }
 
@@ -148,7 +148,7 @@ HOST_TEST(TaskbarTellsTheButtonOnlyWhatChangedStateFirst) {
     FakeShell shell;
     Win32Taskbar taskbar = shell.Taskbar();
     taskbar.showProgress({});
-    EXPECT_EQ(shell.made, 0); // nothing to show: the shell's list is not made at start
+    HOST_CHECK_EQ(shell.made, 0); // nothing to show: the shell's list is not made at start
 
     taskbar.showProgress(Shown(100, ProgressLevel::Green));
     taskbar.showProgress(Shown(100, ProgressLevel::Green));
@@ -157,9 +157,10 @@ HOST_TEST(TaskbarTellsTheButtonOnlyWhatChangedStateFirst) {
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress(Shown(0, ProgressLevel::Red, true));
     taskbar.showProgress({});
-    EXPECT_EQ(shell.made, 1);
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 100/100", "value 99/100", "state paused",
-                                  "value 10/100", "state error", "value 100/100", "state none"}));
+    HOST_CHECK_EQ(shell.made, 1);
+    HOST_CHECK_EQ(shell.calls,
+                  (Calls{"state normal", "value 100/100", "value 99/100", "state paused",
+                         "value 10/100", "state error", "value 100/100", "state none"}));
 }
 
 HOST_TEST(TaskbarCallsThatTheShellRefusedAreMadeAgainForTheNewButton) {
@@ -167,17 +168,17 @@ HOST_TEST(TaskbarCallsThatTheShellRefusedAreMadeAgainForTheNewButton) {
     Win32Taskbar taskbar = shell.Taskbar();
     shell.answer = E_FAIL; // the button is not there yet
     taskbar.showProgress(Shown(50, ProgressLevel::Green));
-    EXPECT_EQ(shell.calls, Calls{"state normal"});
+    HOST_CHECK_EQ(shell.calls, Calls{"state normal"});
 
     shell.calls.clear();
     shell.answer = S_OK;
     taskbar.buttonCreated();
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
+    HOST_CHECK_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
 
     // Explorer restarted: the new button shows nothing until told again.
     shell.calls.clear();
     taskbar.buttonCreated();
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
+    HOST_CHECK_EQ(shell.calls, (Calls{"state normal", "value 50/100"}));
 }
 
 HOST_TEST(TaskbarWithoutAWindowOrAShellAsksNothingAndWaits) {
@@ -185,10 +186,10 @@ HOST_TEST(TaskbarWithoutAWindowOrAShellAsksNothingAndWaits) {
     shell.window = nullptr;
     Win32Taskbar taskbar = shell.Taskbar();
     taskbar.showProgress(Shown(50, ProgressLevel::Green));
-    EXPECT_TRUE(shell.calls.empty());
+    HOST_CHECK(shell.calls.empty());
     shell.window = reinterpret_cast<HWND>(0x1234);
     taskbar.showProgress(Shown(40, ProgressLevel::Green));
-    EXPECT_EQ(shell.calls, (Calls{"state normal", "value 40/100"}));
+    HOST_CHECK_EQ(shell.calls, (Calls{"state normal", "value 40/100"}));
 
     int made = 0;
     Win32Taskbar withoutShell([] { return reinterpret_cast<HWND>(0x1234); },
@@ -198,7 +199,7 @@ HOST_TEST(TaskbarWithoutAWindowOrAShellAsksNothingAndWaits) {
                               });
     withoutShell.showProgress(Shown(50, ProgressLevel::Green));
     withoutShell.showProgress(Shown(40, ProgressLevel::Green));
-    EXPECT_EQ(made, 1);
+    HOST_CHECK_EQ(made, 1);
 }
 
 HOST_TEST(TaskbarListOfTheShellTakesTheCallsForAWindow) {
@@ -206,17 +207,17 @@ HOST_TEST(TaskbarListOfTheShellTakesTheCallsForAWindow) {
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND window = ::CreateWindowExW(0, L"STATIC", L"Taskbar test", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                     0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(window != nullptr);
+    HOST_REQUIRE(window != nullptr);
     harness::Pump();
     {
         const std::unique_ptr<TaskbarButtons> buttons = shellTaskbarButtons();
-        ASSERT_TRUE(buttons != nullptr);
-        EXPECT_TRUE(SUCCEEDED(buttons->setProgressState(window, TBPF_PAUSED)));
-        EXPECT_TRUE(SUCCEEDED(buttons->setProgressValue(window, 10, 100)));
-        EXPECT_TRUE(SUCCEEDED(buttons->setProgressState(window, TBPF_NOPROGRESS)));
+        HOST_REQUIRE(buttons != nullptr);
+        HOST_CHECK(SUCCEEDED(buttons->setProgressState(window, TBPF_PAUSED)));
+        HOST_CHECK(SUCCEEDED(buttons->setProgressValue(window, 10, 100)));
+        HOST_CHECK(SUCCEEDED(buttons->setProgressState(window, TBPF_NOPROGRESS)));
     }
-    EXPECT_EQ(Win32Taskbar::buttonCreatedMessage(),
-              ::RegisterWindowMessageW(L"TaskbarButtonCreated"));
+    HOST_CHECK_EQ(Win32Taskbar::buttonCreatedMessage(),
+                  ::RegisterWindowMessageW(L"TaskbarButtonCreated"));
     ::DestroyWindow(window);
     if (SUCCEEDED(com)) {
         ::CoUninitialize();

@@ -39,6 +39,8 @@ public:
     std::atomic<int> calls = 0;
 
 public Q_SLOTS:
+    // The portal's interface, named as on the bus.
+    // NOLINTBEGIN(readability-identifier-naming)
     QDBusVariant ReadOne(const QString& group, const QString& key) {
         ++calls;
         return QDBusVariant(settingValue(group, key, _scheme));
@@ -52,6 +54,7 @@ Q_SIGNALS:
     // moc writes this signal's definition, with parameter names of its own.
     // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
     void SettingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     uint _scheme;
@@ -68,10 +71,13 @@ public:
     std::atomic<int> calls = 0;
 
 public Q_SLOTS:
+    // The portal's interface, named as on the bus.
+    // NOLINTBEGIN(readability-identifier-naming)
     QDBusVariant Read(const QString& group, const QString& key) {
         ++calls;
         return QDBusVariant(QVariant::fromValue(QDBusVariant(settingValue(group, key, _scheme))));
     }
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     uint _scheme;
@@ -97,6 +103,8 @@ public:
     }
 
 public Q_SLOTS:
+    // The portal's interface, named as on the bus.
+    // NOLINTBEGIN(readability-identifier-naming)
     QDBusVariant Read(const QString&, const QString&) {
         setDelayedReply(true);
         const QMutexLocker lock(&_mutex);
@@ -104,6 +112,7 @@ public Q_SLOTS:
         _connection = connection();
         return {};
     }
+    // NOLINTEND(readability-identifier-naming)
 
 private:
     QMutex _mutex;

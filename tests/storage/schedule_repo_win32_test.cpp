@@ -144,7 +144,7 @@ HOST_TEST(TwoProcessesSavingAtOnceLoseNothing) {
     }
     constexpr int count = 300;
     Place place;
-    ASSERT_TRUE(QDir().mkpath(place.folder));
+    HOST_REQUIRE(QDir().mkpath(place.folder));
     QProcess first;
     QProcess second;
     StartChild(first, "ChildSavesManyTitles", place.folder, QStringLiteral("First"), count);
@@ -152,7 +152,7 @@ HOST_TEST(TwoProcessesSavingAtOnceLoseNothing) {
     Names saved;
     Names failed;
     for (QProcess* child : {&first, &second}) {
-        ASSERT_TRUE(child->waitForFinished(600000));
+        HOST_REQUIRE(child->waitForFinished(600000));
         for (const QByteArray& line : child->readAllStandardOutput().split('\n')) {
             const QByteArray text = line.trimmed();
             if (text.startsWith("saved ")) {
@@ -162,18 +162,18 @@ HOST_TEST(TwoProcessesSavingAtOnceLoseNothing) {
             }
         }
     }
-    EXPECT_EQ(failed, Names{});
-    EXPECT_EQ(saved.size(), std::size_t{2 * count});
+    HOST_CHECK_EQ(failed, Names{});
+    HOST_CHECK_EQ(saved.size(), std::size_t{2 * count});
     const Result<Names> stored = Await(place.repo.getScheduleNames());
-    ASSERT_TRUE(stored.ok());
+    HOST_REQUIRE(stored.ok());
     Names sortedStored = stored.value();
     std::sort(sortedStored.begin(), sortedStored.end());
     std::sort(saved.begin(), saved.end());
     Names lost;
     std::set_difference(saved.begin(), saved.end(), sortedStored.begin(), sortedStored.end(),
                         std::back_inserter(lost));
-    EXPECT_EQ(lost.size(), std::size_t{0});
-    EXPECT_EQ(sortedStored.size(), saved.size());
+    HOST_CHECK_EQ(lost.size(), std::size_t{0});
+    HOST_CHECK_EQ(sortedStored.size(), saved.size());
 }
 
 // Started by the test below: takes the lock and holds it until it is ended.
@@ -196,36 +196,36 @@ HOST_TEST(ALockHeldByAnotherProcessAndLeftWhenItEnds) {
         return;
     }
     Place place;
-    ASSERT_TRUE(QDir().mkpath(place.folder));
+    HOST_REQUIRE(QDir().mkpath(place.folder));
     place.Write(twoSchedules);
     QProcess holder;
     StartChild(holder, "ChildHoldsTheLock", place.folder);
-    ASSERT_TRUE(holder.waitForStarted(30000));
+    HOST_REQUIRE(holder.waitForStarted(30000));
     QByteArray said;
-    ASSERT_TRUE(harness::PumpUntil(
+    HOST_REQUIRE(harness::PumpUntil(
         [&] {
             holder.waitForReadyRead(100);
             said += holder.readAllStandardOutput().replace('\r', "");
             return said.contains("held\n");
         },
         std::chrono::seconds(60)));
-    ASSERT_TRUE(!said.contains("not held"));
+    HOST_REQUIRE(!said.contains("not held"));
 
     place.repo.setLockWaitForTesting(std::chrono::milliseconds(300));
-    EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
-              "Another Vantrel is saving " + place.path +
-                  " and has not finished; try again in a moment");
+    HOST_CHECK_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
+                  "Another Vantrel is saving " + place.path +
+                      " and has not finished; try again in a moment");
     const Result<std::shared_ptr<Schedule>> loaded = Await(place.repo.loadSchedule("Other"));
-    EXPECT_TRUE(loaded.ok() && loaded.value() && loaded.value()->timers().size() == 1);
-    EXPECT_EQ(place.Read(), twoSchedules);
+    HOST_CHECK(loaded.ok() && loaded.value() && loaded.value()->timers().size() == 1);
+    HOST_CHECK_EQ(place.Read(), twoSchedules);
 
     holder.kill();
-    ASSERT_TRUE(holder.waitForFinished(30000));
+    HOST_REQUIRE(holder.waitForFinished(30000));
     place.repo.setLockWaitForTesting(std::chrono::milliseconds(0));
     const Result<bool> saved = Await(place.repo.saveSchedule(Titled("New")));
-    EXPECT_TRUE(saved.ok() && saved.value());
+    HOST_CHECK(saved.ok() && saved.value());
     const Result<Names> names = Await(place.repo.getScheduleNames());
-    EXPECT_TRUE(names.ok() && names.value() == (Names{"Old", "Other", "New"}));
+    HOST_CHECK(names.ok() && names.value() == (Names{"Old", "Other", "New"}));
 }
 
 // A read-only file is read but never written: a save says so, a load still loads, and the file
@@ -235,19 +235,20 @@ HOST_TEST(AReadOnlyFileIsReadButNotWritten) {
         return;
     }
     Place place;
-    ASSERT_TRUE(QDir().mkpath(place.folder));
+    HOST_REQUIRE(QDir().mkpath(place.folder));
     place.Write(twoSchedules);
-    ASSERT_TRUE(::SetFileAttributesW(place.Native().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE);
+    HOST_REQUIRE(::SetFileAttributesW(place.Native().c_str(), FILE_ATTRIBUTE_READONLY) != FALSE);
 
-    EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
-              place.path + " cannot be written: the file is read-only. Check that the file and its "
-                           "folder can be written.");
+    HOST_CHECK_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
+                  place.path +
+                      " cannot be written: the file is read-only. Check that the file and its "
+                      "folder can be written.");
     const Result<std::shared_ptr<Schedule>> loaded = Await(place.repo.loadSchedule("Other"));
-    EXPECT_TRUE(loaded.ok() && loaded.value() && loaded.value()->timers().size() == 1);
+    HOST_CHECK(loaded.ok() && loaded.value() && loaded.value()->timers().size() == 1);
     const Result<Names> names = Await(place.repo.getScheduleNames());
-    EXPECT_TRUE(names.ok() && names.value() == (Names{"Old", "Other"}));
-    EXPECT_EQ(place.Read(), twoSchedules);
-    EXPECT_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
+    HOST_CHECK(names.ok() && names.value() == (Names{"Old", "Other"}));
+    HOST_CHECK_EQ(place.Read(), twoSchedules);
+    HOST_CHECK_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
     ::SetFileAttributesW(place.Native().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -259,33 +260,33 @@ HOST_TEST(AFileHeldOpenByAnotherProgram) {
         return;
     }
     Place place;
-    ASSERT_TRUE(QDir().mkpath(place.folder));
+    HOST_REQUIRE(QDir().mkpath(place.folder));
     place.Write(twoSchedules);
     {
         HANDLE exclusive = ::CreateFileW(place.Native().c_str(), GENERIC_READ, 0, nullptr,
                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_TRUE(exclusive != INVALID_HANDLE_VALUE);
+        HOST_REQUIRE(exclusive != INVALID_HANDLE_VALUE);
         const std::string error = ErrorOf(place.repo.getScheduleNames());
-        EXPECT_TRUE(StartsWith(error, place.path + " cannot be read: "));
-        EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))), error);
-        EXPECT_EQ(ErrorOf(place.repo.loadDefaultSchedule()), error);
+        HOST_CHECK(StartsWith(error, place.path + " cannot be read: "));
+        HOST_CHECK_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))), error);
+        HOST_CHECK_EQ(ErrorOf(place.repo.loadDefaultSchedule()), error);
         ::CloseHandle(exclusive);
     }
     {
         HANDLE reading = ::CreateFileW(place.Native().c_str(), GENERIC_READ, FILE_SHARE_READ,
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_TRUE(reading != INVALID_HANDLE_VALUE);
+        HOST_REQUIRE(reading != INVALID_HANDLE_VALUE);
         const Result<Names> names = Await(place.repo.getScheduleNames());
-        EXPECT_TRUE(names.ok() && names.value() == (Names{"Old", "Other"}));
+        HOST_CHECK(names.ok() && names.value() == (Names{"Old", "Other"}));
         const std::string error = ErrorOf(place.repo.saveSchedule(Titled("New")));
-        EXPECT_TRUE(StartsWith(error, place.path + " cannot be written: "));
+        HOST_CHECK(StartsWith(error, place.path + " cannot be written: "));
         ::CloseHandle(reading);
     }
-    EXPECT_EQ(place.Read(), twoSchedules);
-    EXPECT_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
+    HOST_CHECK_EQ(place.Read(), twoSchedules);
+    HOST_CHECK_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
 
     const Result<bool> saved = Await(place.repo.saveSchedule(Titled("New")));
-    EXPECT_TRUE(saved.ok() && saved.value());
+    HOST_CHECK(saved.ok() && saved.value());
 }
 
 // A folder where the file should be, and a file too large: reported, and left as they are.
@@ -294,24 +295,24 @@ HOST_TEST(OddThingsWhereTheFileShouldBeAreReported) {
         return;
     }
     Place place;
-    ASSERT_TRUE(QDir().mkpath(place.file));
-    EXPECT_EQ(ErrorOf(place.repo.getScheduleNames()), place.path + " is a folder, not a file");
-    EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
-              place.path + " is a folder, not a file");
-    EXPECT_TRUE(QFileInfo(place.file).isDir());
-    ASSERT_TRUE(QDir(place.file).removeRecursively());
+    HOST_REQUIRE(QDir().mkpath(place.file));
+    HOST_CHECK_EQ(ErrorOf(place.repo.getScheduleNames()), place.path + " is a folder, not a file");
+    HOST_CHECK_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))),
+                  place.path + " is a folder, not a file");
+    HOST_CHECK(QFileInfo(place.file).isDir());
+    HOST_REQUIRE(QDir(place.file).removeRecursively());
 
     {
         QFile large(place.file);
-        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(large.resize(largestSchedulesFile + 1));
+        HOST_REQUIRE(large.open(QIODevice::WriteOnly));
+        HOST_REQUIRE(large.resize(largestSchedulesFile + 1));
     }
     const std::string tooLarge = place.path +
                                  " is too large for a schedules file: 64.0 MiB, where the largest "
                                  "read is 64.0 MiB";
-    EXPECT_EQ(ErrorOf(place.repo.loadDefaultSchedule()), tooLarge);
-    EXPECT_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))), tooLarge);
-    EXPECT_EQ(QFileInfo(place.file).size(), largestSchedulesFile + 1);
+    HOST_CHECK_EQ(ErrorOf(place.repo.loadDefaultSchedule()), tooLarge);
+    HOST_CHECK_EQ(ErrorOf(place.repo.saveSchedule(Titled("New"))), tooLarge);
+    HOST_CHECK_EQ(QFileInfo(place.file).size(), largestSchedulesFile + 1);
 }
 
 // Saved, replaced and read back, byte for byte in the file's layout.
@@ -321,8 +322,8 @@ HOST_TEST(ASaveIsReadBackAndTheNextReplacesIt) {
     }
     Place place;
     const Result<bool> first = Await(place.repo.saveSchedule(Titled("Week")));
-    EXPECT_TRUE(first.ok() && first.value());
-    EXPECT_EQ(place.Read(), QByteArray(R"({
+    HOST_CHECK(first.ok() && first.value());
+    HOST_CHECK_EQ(place.Read(), QByteArray(R"({
     "default": "Week",
     "schedules": [
         {
@@ -332,8 +333,8 @@ HOST_TEST(ASaveIsReadBackAndTheNextReplacesIt) {
     ]
 })"));
     const Result<bool> second = Await(place.repo.saveSchedule(Titled("week")));
-    EXPECT_TRUE(second.ok() && !second.value());
-    EXPECT_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
+    HOST_CHECK(second.ok() && !second.value());
+    HOST_CHECK_EQ(place.Entries(), QStringList{QStringLiteral("Schedules.json")});
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {

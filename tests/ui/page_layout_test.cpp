@@ -38,7 +38,7 @@ public:
     Pending<Done> setAlwaysOnTop(bool) override { return Pending<Done>::ready(Done{}); }
 };
 
-enum Tab { scheduleTab, timerTab, summaryTab };
+enum Tab { ScheduleTab, TimerTab, SummaryTab };
 
 // The program's root in a window of its own, over a schedules file whose default schedule has
 // `segments` segments.
@@ -79,8 +79,8 @@ public:
     void showTab(Tab tab) {
         app->findChild<QTabBar*>(QStringLiteral("tabBar"))->setCurrentIndex(tab);
     }
-    QListView* list(Tab tab = scheduleTab) const {
-        return app->findChild<QListView*>(tab == scheduleTab ? "scheduleView" : "summaryList");
+    QListView* list(Tab tab = ScheduleTab) const {
+        return app->findChild<QListView*>(tab == ScheduleTab ? "scheduleView" : "summaryList");
     }
     ScheduleView* scheduleView() const { return app->findChild<ScheduleView*>(); }
     QWidget* addButton() const { return app->findChild<QWidget*>(QStringLiteral("addButton")); }
@@ -110,7 +110,7 @@ int expectedRange(const QListView& list, int room) {
 }
 
 int roomOf(Tab tab) {
-    return tab == scheduleTab ? ScheduleView::roomBelowRows : 0;
+    return tab == ScheduleTab ? ScheduleView::roomBelowRows : 0;
 }
 
 // Why `list` does not show what it should; empty when it does. Its rows must be as wide as its
@@ -172,13 +172,13 @@ void PageLayoutTest::everyLengthComesToRestInEachList() {
     LayoutActivity activity;
     Page page(segments);
     QVERIFY2(activity.turnsUntilIdle() >= 0, "the Schedule tab keeps laying out");
-    const QByteArray schedule = scrollFault(*page.list(scheduleTab), roomOf(scheduleTab));
+    const QByteArray schedule = scrollFault(*page.list(ScheduleTab), roomOf(ScheduleTab));
     QVERIFY2(schedule.isEmpty(), schedule);
 
-    page.showTab(summaryTab);
-    QVERIFY(page.list(summaryTab) != nullptr);
+    page.showTab(SummaryTab);
+    QVERIFY(page.list(SummaryTab) != nullptr);
     QVERIFY2(activity.turnsUntilIdle() >= 0, "the Summary tab keeps laying out");
-    const QByteArray summary = scrollFault(*page.list(summaryTab), roomOf(summaryTab));
+    const QByteArray summary = scrollFault(*page.list(SummaryTab), roomOf(SummaryTab));
     QVERIFY2(summary.isEmpty(), summary);
 }
 
@@ -250,14 +250,14 @@ void PageLayoutTest::everyTabComesToRestAtEverySize() {
         heights.push_back(height);
     }
     heights.insert(heights.end(), heights.rbegin(), heights.rend());
-    for (const Tab tab : {scheduleTab, timerTab, summaryTab}) {
+    for (const Tab tab : {ScheduleTab, TimerTab, SummaryTab}) {
         page.showTab(tab);
         for (const int height : heights) {
             page.window.resize(width, height);
             QVERIFY2(activity.turnsUntilIdle() >= 0, "tab " + QByteArray::number(tab) +
                                                          " keeps laying out at " +
                                                          sizeOf(page.window));
-            if (tab != timerTab) {
+            if (tab != TimerTab) {
                 const QByteArray fault = scrollFault(*page.list(tab), roomOf(tab));
                 QVERIFY2(fault.isEmpty(), fault + " at " + sizeOf(page.window));
             }

@@ -127,8 +127,8 @@ void ScheduleViewTest::rowsShowNameAndPlannedLength() {
     f.view->rebuild();
     QCOMPARE(f.view->rowCount(), 3);
     QCOMPARE(f.shown(), QStringLiteral("Intro<b>Bold</b>Long"));
-    QCOMPARE(f.row(0).data(TimerInfo::PlannedTimeRole).toString(), QStringLiteral("5:00"));
-    QCOMPARE(f.row(2).data(TimerInfo::PlannedTimeRole).toString(), QStringLiteral("1:75"));
+    QCOMPARE(f.row(0).data(TimerInfo::plannedTimeRole).toString(), QStringLiteral("5:00"));
+    QCOMPARE(f.row(2).data(TimerInfo::plannedTimeRole).toString(), QStringLiteral("1:75"));
     // Rows are painted: no widget per row.
     QCOMPARE(f.view->viewport()->findChildren<QWidget*>().size(), 0);
 }

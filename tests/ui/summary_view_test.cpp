@@ -58,7 +58,7 @@ struct Fixture {
     int rows() const { return model()->rowCount(); }
     QString name(int row) const { return model()->index(row, 0).data().toString(); }
     QString elapsed(int row) const {
-        return model()->index(row, 0).data(SummaryView::ElapsedRole).toString();
+        return model()->index(row, 0).data(SummaryView::elapsedRole).toString();
     }
 };
 

@@ -25,6 +25,9 @@
 extern "C" {
 #endif
 
+// A C interface, named in its own style: Vt and the object, then the operation.
+// NOLINTBEGIN(readability-identifier-naming)
+
 #ifdef _WIN32
 typedef wchar_t VtPathChar; // UTF-16
 typedef HWND VtNativeWindow;
@@ -143,6 +146,8 @@ VANTREL_ENGINE_EXPORT void VtRegistrarSetTopLevelEventDelegate(VtPluginRegistrar
                                                                VtTopLevelEventDelegate delegate,
                                                                void* userData);
 #endif
+
+// NOLINTEND(readability-identifier-naming)
 
 #ifdef __cplusplus
 }

@@ -84,7 +84,7 @@ struct WithWeek {
     ~WithWeek() {
         if (window != nullptr) {
             e2e::RequestClose(window);
-            EXPECT_EQ(program.WaitForExit(), DWORD{0});
+            HOST_CHECK_EQ(program.WaitForExit(), DWORD{0});
         }
     }
     WithWeek(const WithWeek&) = delete;
@@ -109,13 +109,13 @@ bool HasTheKeyboard(HWND window) {
 void ExpectAnOwnedDialogThatGivesTheKeyboardBack(Program& program, HWND window,
                                                  const std::wstring& title) {
     HWND dialog = program.WaitForWindow(title);
-    ASSERT_TRUE(dialog != nullptr);
-    EXPECT_TRUE(::GetWindow(dialog, GW_OWNER) == window);
-    EXPECT_TRUE(::IsWindowEnabled(window) == FALSE);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == dialog; }));
+    HOST_REQUIRE(dialog != nullptr);
+    HOST_CHECK(::GetWindow(dialog, GW_OWNER) == window);
+    HOST_CHECK(::IsWindowEnabled(window) == FALSE);
+    HOST_CHECK(e2e::WaitUntil([&] { return ::GetForegroundWindow() == dialog; }));
     e2e::PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(dialog) == FALSE; }));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return HasTheKeyboard(window); }));
+    HOST_CHECK(e2e::WaitUntil([&] { return ::IsWindowVisible(dialog) == FALSE; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return HasTheKeyboard(window); }));
 }
 
 // On the Timer tab: Space starts or pauses the schedule and Enter starts it or, on its only
@@ -148,18 +148,18 @@ bool ControlAOpensTheEditor(HWND window) {
 
 HOST_TEST(DialogsAreOwnedByTheWindowWhichTheyDisableAndTheKeysWorkAfterEach) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     HWND window = week.window;
     HWND view = ViewOf(window);
-    ASSERT_TRUE(view != nullptr);
+    HOST_REQUIRE(view != nullptr);
     // The view is a child window, not a pop-up moved into the window.
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(view, GWL_STYLE));
-    EXPECT_EQ(style & static_cast<DWORD>(WS_CHILD | WS_POPUP), static_cast<DWORD>(WS_CHILD));
-    EXPECT_TRUE(::GetParent(view) == window);
-    EXPECT_TRUE(HasTheKeyboard(window));
+    HOST_CHECK_EQ(style & static_cast<DWORD>(WS_CHILD | WS_POPUP), static_cast<DWORD>(WS_CHILD));
+    HOST_CHECK(::GetParent(view) == window);
+    HOST_CHECK(HasTheKeyboard(window));
 
-    ASSERT_TRUE(ClickAndSettle(window, timerTab));
-    ASSERT_TRUE(SpaceAndEnterDriveTheSchedule(window));
+    HOST_REQUIRE(ClickAndSettle(window, timerTab));
+    HOST_REQUIRE(SpaceAndEnterDriveTheSchedule(window));
 
     struct Row {
         const char* name;
@@ -179,12 +179,12 @@ HOST_TEST(DialogsAreOwnedByTheWindowWhichTheyDisableAndTheKeysWorkAfterEach) {
         e2e::PressKeys(row.keys);
         if (row.keys.size() == 1) {
             // The menu opens on its first entry; Up goes round to the last one.
-            ASSERT_TRUE(Settles(window));
+            HOST_REQUIRE(Settles(window));
             e2e::PressKeys({VK_UP});
             e2e::PressKeys({VK_RETURN});
         }
         ExpectAnOwnedDialogThatGivesTheKeyboardBack(week.program, window, row.title);
-        EXPECT_TRUE(SpaceAndEnterDriveTheSchedule(window));
+        HOST_CHECK(SpaceAndEnterDriveTheSchedule(window));
     }
 
     // A save that fails says so in a dialog of its own: the schedules file has become a folder.
@@ -192,107 +192,107 @@ HOST_TEST(DialogsAreOwnedByTheWindowWhichTheyDisableAndTheKeysWorkAfterEach) {
     std::filesystem::remove(e2e::SchedulesFile(), ignored);
     std::filesystem::create_directory(e2e::SchedulesFile(), ignored);
     e2e::PressKeys({VK_CONTROL, 'S'});
-    ASSERT_TRUE(week.program.WaitForWindow(L"Save schedule") != nullptr);
+    HOST_REQUIRE(week.program.WaitForWindow(L"Save schedule") != nullptr);
     e2e::PressKeys({VK_RETURN});
     {
         const harness::Case scope("Not saved");
         ExpectAnOwnedDialogThatGivesTheKeyboardBack(week.program, window, L"Not saved");
-        EXPECT_TRUE(SpaceAndEnterDriveTheSchedule(window));
+        HOST_CHECK(SpaceAndEnterDriveTheSchedule(window));
     }
     std::filesystem::remove_all(e2e::SchedulesFile(), ignored);
 }
 
 HOST_TEST(KeysWorkAfterTheSheetTheMenusAClickAndCompactMode) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     HWND window = week.window;
 
     {
         const harness::Case scope("the segment editor's sheet");
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
-        EXPECT_TRUE(HasTheKeyboard(window));
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
+        HOST_CHECK(ControlAOpensTheEditor(window));
+        HOST_CHECK(HasTheKeyboard(window));
+        HOST_CHECK(ControlAOpensTheEditor(window));
     }
     {
         const harness::Case scope("the main menu");
         e2e::PressKeys({VK_F10});
-        ASSERT_TRUE(Settles(window));
+        HOST_REQUIRE(Settles(window));
         e2e::PressKeys({VK_ESCAPE});
-        ASSERT_TRUE(Settles(window));
-        EXPECT_TRUE(HasTheKeyboard(window));
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
+        HOST_REQUIRE(Settles(window));
+        HOST_CHECK(HasTheKeyboard(window));
+        HOST_CHECK(ControlAOpensTheEditor(window));
     }
     {
         const harness::Case scope("the row menu");
-        ASSERT_TRUE(ClickAndSettle(window, rowMenuButton));
+        HOST_REQUIRE(ClickAndSettle(window, rowMenuButton));
         e2e::PressKeys({VK_ESCAPE});
-        ASSERT_TRUE(Settles(window));
-        EXPECT_TRUE(HasTheKeyboard(window));
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
+        HOST_REQUIRE(Settles(window));
+        HOST_CHECK(HasTheKeyboard(window));
+        HOST_CHECK(ControlAOpensTheEditor(window));
     }
     {
         // The row menu's second entry, Remove, asks first; Escape says no.
         const harness::Case scope("the row menu's Remove");
-        ASSERT_TRUE(ClickAndSettle(window, rowMenuButton));
+        HOST_REQUIRE(ClickAndSettle(window, rowMenuButton));
         e2e::PressKeys({VK_DOWN});
         e2e::PressKeys({VK_DOWN});
         e2e::PressKeys({VK_RETURN});
         ExpectAnOwnedDialogThatGivesTheKeyboardBack(week.program, window, L"Confirm");
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
+        HOST_CHECK(ControlAOpensTheEditor(window));
     }
     {
         const harness::Case scope("a click on a tab");
-        ASSERT_TRUE(ClickAndSettle(window, timerTab));
-        EXPECT_TRUE(HasTheKeyboard(window));
-        EXPECT_TRUE(SpaceAndEnterDriveTheSchedule(window));
+        HOST_REQUIRE(ClickAndSettle(window, timerTab));
+        HOST_CHECK(HasTheKeyboard(window));
+        HOST_CHECK(SpaceAndEnterDriveTheSchedule(window));
     }
     {
         // Into compact mode with a click, and out of it with its Control key.
         const harness::Case scope("compact mode and back");
         const RECT full = e2e::OuterBounds(window);
         e2e::Click(window, compactButton.x, compactButton.y);
-        ASSERT_TRUE(e2e::WaitUntil([&] {
+        HOST_REQUIRE(e2e::WaitUntil([&] {
             const RECT now = e2e::OuterBounds(window);
             return now.bottom - now.top < full.bottom - full.top;
         }));
-        ASSERT_TRUE(Settles(window));
-        EXPECT_TRUE(HasTheKeyboard(window));
+        HOST_REQUIRE(Settles(window));
+        HOST_CHECK(HasTheKeyboard(window));
         // Space starts the countdown, the one thing the compact window shows.
         const e2e::Capture compact = e2e::CaptureClient(window);
         e2e::PressKeys({VK_SPACE});
-        EXPECT_TRUE(
+        HOST_CHECK(
             e2e::WaitUntil([&] { return e2e::CaptureClient(window).pixels != compact.pixels; }));
         e2e::PressKeys({VK_SPACE});
         e2e::PressKeys({VK_CONTROL, VK_SHIFT, 'M'});
-        ASSERT_TRUE(e2e::WaitUntil([&] { return e2e::OuterBounds(window) == full; }));
-        ASSERT_TRUE(Settles(window));
-        EXPECT_TRUE(HasTheKeyboard(window));
-        EXPECT_TRUE(SpaceAndEnterDriveTheSchedule(window));
+        HOST_REQUIRE(e2e::WaitUntil([&] { return e2e::OuterBounds(window) == full; }));
+        HOST_REQUIRE(Settles(window));
+        HOST_CHECK(HasTheKeyboard(window));
+        HOST_CHECK(SpaceAndEnterDriveTheSchedule(window));
     }
     {
         const harness::Case scope("back on the Schedule tab");
-        ASSERT_TRUE(ClickAndSettle(window, scheduleTab));
-        EXPECT_TRUE(ControlAOpensTheEditor(window));
+        HOST_REQUIRE(ClickAndSettle(window, scheduleTab));
+        HOST_CHECK(ControlAOpensTheEditor(window));
     }
 }
 
 HOST_TEST(KeysWorkAgainOnceAnotherProgramHadTheKeyboard) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     HWND window = week.window;
 
     // Another program's window (this test program's) becomes the active one.
     HWND other =
         ::CreateWindowExW(0, L"STATIC", L"Another program", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 800,
                           100, 400, 300, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(other != nullptr);
+    HOST_REQUIRE(other != nullptr);
     ::SetForegroundWindow(other);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == other; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return ::GetForegroundWindow() == other; }));
     // Control+A now reaches the other window, not the program.
     const std::uint32_t list = PixelAt(window, underTheSheet);
     e2e::PressKeys({VK_CONTROL, 'A'});
-    ASSERT_TRUE(Settles(window));
-    EXPECT_EQ(PixelAt(window, underTheSheet), list);
+    HOST_REQUIRE(Settles(window));
+    HOST_CHECK_EQ(PixelAt(window, underTheSheet), list);
 
     // A click on the program's title bar makes it the active window again, with its keys.
     const RECT bounds = e2e::OuterBounds(window);
@@ -301,7 +301,7 @@ HOST_TEST(KeysWorkAgainOnceAnotherProgramHadTheKeyboard) {
     POINT clientOrigin{0, 0};
     ::ClientToScreen(window, &clientOrigin);
     e2e::ClickScreen((bounds.left + bounds.right) / 2, (bounds.top + clientOrigin.y) / 2);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return HasTheKeyboard(window); }));
-    EXPECT_TRUE(ControlAOpensTheEditor(window));
+    HOST_CHECK(e2e::WaitUntil([&] { return HasTheKeyboard(window); }));
+    HOST_CHECK(ControlAOpensTheEditor(window));
     ::DestroyWindow(other);
 }

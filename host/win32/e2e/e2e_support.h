@@ -68,7 +68,7 @@ public:
     Program(Program&&) = delete;
     Program& operator=(Program&&) = delete;
 
-    bool started() const { return _process != nullptr; }
+    bool Started() const { return _process != nullptr; }
     // The visible top-level window of this process titled `title`, or null when none appears in
     // time.
     HWND WaitForWindow(const std::wstring& title = L"Vantrel");

@@ -63,7 +63,7 @@ int ListLightness(HWND window) {
 // Closes the window and expects the process to end with 0.
 void CloseAndExpectZero(Program& program, HWND window) {
     e2e::RequestClose(window);
-    EXPECT_EQ(program.WaitForExit(), DWORD{0});
+    HOST_CHECK_EQ(program.WaitForExit(), DWORD{0});
 }
 
 // Asks the window of a schedule that was never saved to close, and waits for the question that
@@ -81,11 +81,11 @@ HWND RequestCloseAndAwaitTheQuestion(Program& program, HWND window) {
 // Closes the window of a schedule that was never saved, answering "Don't Save" (the second
 // button: Tab twice, then Space), and expects the process to end with 0.
 void CloseWithoutSavingAndExpectZero(Program& program, HWND window) {
-    ASSERT_TRUE(RequestCloseAndAwaitTheQuestion(program, window) != nullptr);
+    HOST_REQUIRE(RequestCloseAndAwaitTheQuestion(program, window) != nullptr);
     e2e::PressKeys({VK_TAB});
     e2e::PressKeys({VK_TAB});
     e2e::PressKeys({VK_SPACE});
-    EXPECT_EQ(program.WaitForExit(), DWORD{0});
+    HOST_CHECK_EQ(program.WaitForExit(), DWORD{0});
 }
 
 } // namespace
@@ -93,15 +93,15 @@ void CloseWithoutSavingAndExpectZero(Program& program, HWND window) {
 HOST_TEST(DpiWindowOpensAtItsPlaceInsideTheWorkAreaWithTheHomePageDrawn) {
     e2e::ForgetSchedules();
     Program program(e2e::InstalledFolder());
-    ASSERT_TRUE(program.started());
+    HOST_REQUIRE(program.Started());
     HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    EXPECT_EQ(e2e::OuterBounds(window), StartBounds());
-    EXPECT_TRUE(Inside(e2e::OuterBounds(window), e2e::WorkAreaOf(window)));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    HOST_REQUIRE(window != nullptr);
+    HOST_CHECK_EQ(e2e::OuterBounds(window), StartBounds());
+    HOST_CHECK(Inside(e2e::OuterBounds(window), e2e::WorkAreaOf(window)));
+    HOST_CHECK(e2e::WaitUntil([&] { return ShowsAPage(window); }));
     // Nothing is cut: the page is laid out in the client area it has, down to the add button in
     // its bottom right corner (a round button with a plus on it, on the page).
-    EXPECT_TRUE(e2e::WaitUntil([&] {
+    HOST_CHECK(e2e::WaitUntil([&] {
         const e2e::Capture capture = e2e::CaptureClient(window);
         if (capture.width < Scaled(68) || capture.height < Scaled(68)) {
             return false;
@@ -118,18 +118,18 @@ HOST_TEST(DpiWindowOpensAtItsPlaceInsideTheWorkAreaWithTheHomePageDrawn) {
         return corner.Colours() >= 3;
     }));
     CloseAndExpectZero(program, window);
-    EXPECT_EQ(program.Errors(), std::string());
+    HOST_CHECK_EQ(program.Errors(), std::string());
 }
 
 HOST_TEST(WithoutTheApplicationCodeTheProgramEndsWithOne) {
     const std::wstring folder = e2e::TemporaryFolder() + L"\\vantrel";
-    ASSERT_TRUE(e2e::CopyFolder(e2e::InstalledFolder(), folder));
-    ASSERT_TRUE(::DeleteFileW((folder + L"\\data\\app.so").c_str()) != FALSE);
+    HOST_REQUIRE(e2e::CopyFolder(e2e::InstalledFolder(), folder));
+    HOST_REQUIRE(::DeleteFileW((folder + L"\\data\\app.so").c_str()) != FALSE);
     Program program(folder);
-    ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.WaitForExit(), DWORD{1});
+    HOST_REQUIRE(program.Started());
+    HOST_CHECK_EQ(program.WaitForExit(), DWORD{1});
     // The standard error stream is a text stream: its line ends are Windows ones.
-    EXPECT_EQ(program.Errors(), std::string("Failed to create view controller.\r\n"));
+    HOST_CHECK_EQ(program.Errors(), std::string("Failed to create view controller.\r\n"));
 }
 
 HOST_TEST(ThemeFollowsTheAppsSettingFromTheFirstFrame) {
@@ -137,18 +137,18 @@ HOST_TEST(ThemeFollowsTheAppsSettingFromTheFirstFrame) {
     e2e::SetAppsUseLightTheme(0);
     Program program(e2e::InstalledFolder());
     HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    HOST_REQUIRE(window != nullptr);
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
     // Dark from the first frame on: nothing light is ever drawn first.
-    EXPECT_TRUE(ListLightness(window) < 80);
+    HOST_CHECK(ListLightness(window) < 80);
 
     e2e::SetAppsUseLightTheme(1);
     e2e::BroadcastColorSettingChange();
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ListLightness(window) > 200; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return ListLightness(window) > 200; }));
 
     e2e::SetAppsUseLightTheme(0);
     e2e::BroadcastColorSettingChange();
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ListLightness(window) < 80; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return ListLightness(window) < 80; }));
 
     e2e::SetAppsUseLightTheme(std::nullopt);
     CloseAndExpectZero(program, window);
@@ -267,12 +267,12 @@ bool AddIntroWithTheKeys(HWND window) {
 
 HOST_TEST(SchedulesFileUnderAppDataOpensAtTheStart) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     // The file is read after the first frame, so the row may come a moment later.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsARow(week.window); }));
+    HOST_CHECK(e2e::WaitUntil([&] { return ShowsARow(week.window); }));
     // Reading leaves the file as it was.
-    EXPECT_EQ(e2e::ReadFile(e2e::SchedulesFile()),
-              e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
+    HOST_CHECK_EQ(e2e::ReadFile(e2e::SchedulesFile()),
+                  e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
     CloseAndExpectZero(week.program, week.window);
 }
 
@@ -280,22 +280,22 @@ HOST_TEST(KeysWorkWithoutAClick) {
     e2e::ForgetSchedules();
     Program program(e2e::InstalledFolder());
     HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    HOST_REQUIRE(window != nullptr);
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
     // The window takes the keys as it opens.
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
     const e2e::Capture empty = e2e::CaptureClient(window);
 
     // Escape closes the editor that Control+A opened, and the scrim over the list goes with it.
     e2e::PressKeys({VK_CONTROL, 'A'});
-    ASSERT_TRUE(ChangesFrom(window, empty));
+    HOST_REQUIRE(ChangesFrom(window, empty));
     e2e::PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(e2e::WaitUntil([&] {
+    HOST_CHECK(e2e::WaitUntil([&] {
         return e2e::CaptureClient(window).At(Scaled(listX), Scaled(listY)) ==
                empty.At(Scaled(listX), Scaled(listY));
     }));
 
-    ASSERT_TRUE(AddIntroWithTheKeys(window));
+    HOST_REQUIRE(AddIntroWithTheKeys(window));
 
     // Space starts the segment: on the timer page (looked at through its tab) the clock counts
     // down and the button says "Stop". Enter advances past the only segment: the button says
@@ -303,13 +303,13 @@ HOST_TEST(KeysWorkWithoutAClick) {
     e2e::PressKeys({VK_SPACE});
     const e2e::Capture schedule = e2e::CaptureClient(window);
     e2e::Click(window, 198, 80);
-    ASSERT_TRUE(ChangesFrom(window, schedule));
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(ChangesFrom(window, schedule));
+    HOST_REQUIRE(Settles(window));
     const std::vector<std::uint32_t> clock = Part(window, timerClock);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return Part(window, timerClock) != clock; }));
+    HOST_REQUIRE(e2e::WaitUntil([&] { return Part(window, timerClock) != clock; }));
     const std::vector<std::uint32_t> stop = Part(window, startStopButton);
     e2e::PressKeys({VK_RETURN});
-    EXPECT_TRUE(e2e::WaitUntil([&] { return Part(window, startStopButton) != stop; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return Part(window, startStopButton) != stop; }));
     CloseWithoutSavingAndExpectZero(program, window);
 }
 
@@ -317,23 +317,23 @@ HOST_TEST(ClosingAScheduleThatWasNeverSavedAsksFirst) {
     e2e::ForgetSchedules();
     Program program(e2e::InstalledFolder());
     HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
-    ASSERT_TRUE(AddIntroWithTheKeys(window));
+    HOST_REQUIRE(window != nullptr);
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    HOST_REQUIRE(AddIntroWithTheKeys(window));
 
     // Escape is "Cancel": the question goes, and the window with its schedule stays.
     HWND question = RequestCloseAndAwaitTheQuestion(program, window);
-    ASSERT_TRUE(question != nullptr);
+    HOST_REQUIRE(question != nullptr);
     e2e::PressKeys({VK_ESCAPE});
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ::IsWindowVisible(question) == FALSE; }));
-    EXPECT_TRUE(::IsWindowVisible(window) != FALSE);
-    EXPECT_TRUE(ShowsARow(window));
+    HOST_CHECK(e2e::WaitUntil([&] { return ::IsWindowVisible(question) == FALSE; }));
+    HOST_CHECK(::IsWindowVisible(window) != FALSE);
+    HOST_CHECK(ShowsARow(window));
 
     // "Don't Save" lets the window go, and nothing is written.
     CloseWithoutSavingAndExpectZero(program, window);
-    EXPECT_EQ(::GetFileAttributesW(e2e::SchedulesFile().c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(program.Errors(), std::string());
+    HOST_CHECK_EQ(::GetFileAttributesW(e2e::SchedulesFile().c_str()), INVALID_FILE_ATTRIBUTES);
+    HOST_CHECK_EQ(program.Errors(), std::string());
 }
 
 HOST_TEST(ASegmentTypedAndSavedIsStoredAndOpensAtTheNextStart) {
@@ -341,21 +341,21 @@ HOST_TEST(ASegmentTypedAndSavedIsStoredAndOpensAtTheNextStart) {
     {
         Program program(e2e::InstalledFolder());
         HWND window = program.WaitForWindow();
-        ASSERT_TRUE(window != nullptr);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
-        ASSERT_TRUE(AddIntroWithTheKeys(window));
+        HOST_REQUIRE(window != nullptr);
+        HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+        HOST_REQUIRE(AddIntroWithTheKeys(window));
 
         // The menu at the top right; its third entry, "Save Schedule", opens the dialog, whose
         // title field Tab reaches and whose Enter saves.
         const e2e::Capture list = e2e::CaptureClient(window);
         e2e::Click(window, 368, 28);
-        ASSERT_TRUE(ChangesFrom(window, list));
-        ASSERT_TRUE(Settles(window));
+        HOST_REQUIRE(ChangesFrom(window, list));
+        HOST_REQUIRE(Settles(window));
         e2e::PressKeys({VK_DOWN});
         e2e::PressKeys({VK_DOWN});
         e2e::PressKeys({VK_DOWN});
         e2e::PressKeys({VK_RETURN});
-        ASSERT_TRUE(Settles(window));
+        HOST_REQUIRE(Settles(window));
         e2e::PressKeys({VK_TAB});
         e2e::TypeText(L"Week");
         e2e::PressKeys({VK_RETURN});
@@ -367,37 +367,37 @@ HOST_TEST(ASegmentTypedAndSavedIsStoredAndOpensAtTheNextStart) {
             saved = e2e::ReadFile(e2e::SchedulesFile());
             return saved == expected;
         });
-        EXPECT_EQ(saved, expected);
+        HOST_CHECK_EQ(saved, expected);
         CloseAndExpectZero(program, window);
     }
 
     Program again(e2e::InstalledFolder());
     HWND window = again.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
-    EXPECT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
+    HOST_REQUIRE(window != nullptr);
+    HOST_CHECK(e2e::WaitUntil([&] { return ShowsARow(window); }));
     CloseAndExpectZero(again, window);
 }
 
 HOST_TEST(CompactModeShrinksTheWindowAboveAllOthersAndBack) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     HWND window = week.window;
-    EXPECT_FALSE(e2e::IsTopmost(window));
+    HOST_CHECK_FALSE(e2e::IsTopmost(window));
     // The Timer tab, then the compact-mode button at the bottom left of the timer page.
     const e2e::Capture schedule = e2e::CaptureClient(window);
     e2e::Click(window, 198, 80);
-    ASSERT_TRUE(ChangesFrom(window, schedule));
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(ChangesFrom(window, schedule));
+    HOST_REQUIRE(Settles(window));
     e2e::Click(window, 49, 652);
-    ASSERT_TRUE(
+    HOST_REQUIRE(
         e2e::WaitUntil([&] { return e2e::OuterBounds(window) == ExpectedBounds(400, 250); }));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::IsTopmost(window); }));
+    HOST_CHECK(e2e::WaitUntil([&] { return e2e::IsTopmost(window); }));
 
     // In the compact window the button sits at the bottom left as well.
     e2e::Click(window, 45, 190);
-    EXPECT_TRUE(
+    HOST_CHECK(
         e2e::WaitUntil([&] { return e2e::OuterBounds(window) == ExpectedBounds(400, 720); }));
-    EXPECT_TRUE(e2e::WaitUntil([&] { return !e2e::IsTopmost(window); }));
+    HOST_CHECK(e2e::WaitUntil([&] { return !e2e::IsTopmost(window); }));
     CloseAndExpectZero(week.program, window);
 }
 
@@ -442,12 +442,12 @@ HOST_TEST(DpiProgramRestsOnceShownWithEveryLengthOfSchedule) {
         e2e::WriteSchedules(ScheduleOf(segments));
         Program program(e2e::InstalledFolder());
         HWND window = program.WaitForWindow();
-        ASSERT_TRUE(window != nullptr);
-        ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
+        HOST_REQUIRE(window != nullptr);
+        HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsAPage(window); }));
 
         DWORD_PTR answer = 0;
-        EXPECT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) !=
-                    0);
+        HOST_CHECK(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) !=
+                   0);
         std::chrono::nanoseconds used{0};
         const bool rested = e2e::WaitUntil(
             [&] {
@@ -531,10 +531,10 @@ void ExpectClipboardText(const std::wstring& expected, int line) {
 // spreadsheet become segments after the question, all through the system's clipboard.
 HOST_TEST(AgendaCopiedOutAndPastedInThroughTheClipboard) {
     WithWeek week;
-    ASSERT_TRUE(week.shown);
+    HOST_REQUIRE(week.shown);
     HWND window = week.window;
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ShowsARow(window); }));
-    ASSERT_TRUE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ShowsARow(window); }));
+    HOST_REQUIRE(e2e::WaitUntil([&] { return ::GetForegroundWindow() == window; }));
 
     // Control+C on the Schedule tab: one segment a line, its name, a tab and its length.
     e2e::PressKeys({VK_CONTROL, 'C'});
@@ -543,8 +543,8 @@ HOST_TEST(AgendaCopiedOutAndPastedInThroughTheClipboard) {
     // On the Summary tab (the third tab, at the top right), the summary as text and as HTML.
     const e2e::Capture schedule = e2e::CaptureClient(window);
     e2e::Click(window, 333, 80);
-    ASSERT_TRUE(ChangesFrom(window, schedule));
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(ChangesFrom(window, schedule));
+    HOST_REQUIRE(Settles(window));
     e2e::PressKeys({VK_CONTROL, 'C'});
     ExpectClipboardText(L"Segment\tPlanned\tSpent\tDifference\r\n"
                         L"Intro\t05:30\t00:00\t-05:30\r\n"
@@ -552,28 +552,28 @@ HOST_TEST(AgendaCopiedOutAndPastedInThroughTheClipboard) {
                         __LINE__);
     const std::optional<std::string> html =
         ClipboardBytes(::RegisterClipboardFormatW(L"HTML Format"));
-    ASSERT_TRUE(html.has_value());
-    EXPECT_TRUE(html->find("<td>Intro</td><td align=\"right\">05:30</td>") != std::string::npos);
+    HOST_REQUIRE(html.has_value());
+    HOST_CHECK(html->find("<td>Intro</td><td align=\"right\">05:30</td>") != std::string::npos);
 
     // Back on the Schedule tab, Control+V asks first; Tab goes from "No" to "Yes", and Enter
     // says it.
     const e2e::Capture summary = e2e::CaptureClient(window);
     e2e::Click(window, 66, 80);
-    ASSERT_TRUE(ChangesFrom(window, summary));
-    ASSERT_TRUE(Settles(window));
-    ASSERT_TRUE(
+    HOST_REQUIRE(ChangesFrom(window, summary));
+    HOST_REQUIRE(Settles(window));
+    HOST_REQUIRE(
         e2e::WaitUntil([] { return SetClipboardText(L"Welcome\t2:00\r\nQ&A\t10\t30\r\n"); }));
     const e2e::Capture list = e2e::CaptureClient(window);
     e2e::PressKeys({VK_CONTROL, 'V'});
-    ASSERT_TRUE(ChangesFrom(window, list));
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(ChangesFrom(window, list));
+    HOST_REQUIRE(Settles(window));
     e2e::PressKeys({VK_TAB});
     e2e::PressKeys({VK_RETURN});
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(Settles(window));
 
     // The menu's sixth entry, "Copy schedule", gives the segments back with the pasted ones.
     e2e::Click(window, 368, 28);
-    ASSERT_TRUE(Settles(window));
+    HOST_REQUIRE(Settles(window));
     for (int entry = 0; entry < 5; ++entry) {
         e2e::PressKeys({VK_DOWN});
     }

@@ -158,10 +158,10 @@ public:
 HOST_TEST(InstalledShortcutStartsTheProgramUnderItsAppId) {
     const Com com;
     const std::optional<ShortcutFile> shortcut = ReadShortcut(Shortcut());
-    ASSERT_TRUE(shortcut.has_value());
-    EXPECT_EQ(shortcut->target, InstallFolder() + L"\\vantrel.exe");
+    HOST_REQUIRE(shortcut.has_value());
+    HOST_CHECK_EQ(shortcut->target, InstallFolder() + L"\\vantrel.exe");
     if (ShortcutsKeepProperties()) {
-        EXPECT_EQ(shortcut->appId, std::wstring(L"" VANTREL_APP_USER_MODEL_ID));
+        HOST_CHECK_EQ(shortcut->appId, std::wstring(L"" VANTREL_APP_USER_MODEL_ID));
     } else {
         std::printf("  (not checked: shortcuts here keep no application user model ID)\n");
     }
@@ -170,42 +170,43 @@ HOST_TEST(InstalledShortcutStartsTheProgramUnderItsAppId) {
     e2e::WriteSchedules(e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
     const std::wstring folder = std::filesystem::path(shortcut->target).parent_path().wstring();
     e2e::Program program(folder);
-    ASSERT_TRUE(program.started());
+    HOST_REQUIRE(program.Started());
     const HWND window = program.WaitForWindow();
-    ASSERT_TRUE(window != nullptr);
+    HOST_REQUIRE(window != nullptr);
     // The page drawn, with the saved schedule.
-    EXPECT_TRUE(e2e::WaitUntil([&] { return e2e::CaptureClient(window).Colours() >= 8; }));
+    HOST_CHECK(e2e::WaitUntil([&] { return e2e::CaptureClient(window).Colours() >= 8; }));
     e2e::RequestClose(window);
-    EXPECT_EQ(program.WaitForExit(), DWORD{0});
-    EXPECT_EQ(program.Errors(), std::string());
+    HOST_CHECK_EQ(program.WaitForExit(), DWORD{0});
+    HOST_CHECK_EQ(program.Errors(), std::string());
 }
 
 HOST_TEST(InstalledUninstallEntryNamesTheProgram) {
-    EXPECT_EQ(UninstallText(L"DisplayName"), std::wstring(L"Vantrel"));
-    EXPECT_EQ(UninstallText(L"DisplayVersion"), std::wstring(L"" VANTREL_VERSION));
-    EXPECT_EQ(UninstallText(L"Publisher"), std::wstring(L"" VANTREL_ORGANIZATION));
-    EXPECT_EQ(UninstallText(L"DisplayIcon"), InstallFolder() + L"\\vantrel.exe,0");
-    EXPECT_EQ(UninstallText(L"UninstallString"), L"\"" + InstallFolder() + L"\\uninstall.exe\"");
-    EXPECT_TRUE(Exists(InstallFolder() + L"\\uninstall.exe"));
+    HOST_CHECK_EQ(UninstallText(L"DisplayName"), std::wstring(L"Vantrel"));
+    HOST_CHECK_EQ(UninstallText(L"DisplayVersion"), std::wstring(L"" VANTREL_VERSION));
+    HOST_CHECK_EQ(UninstallText(L"Publisher"), std::wstring(L"" VANTREL_ORGANIZATION));
+    HOST_CHECK_EQ(UninstallText(L"DisplayIcon"), InstallFolder() + L"\\vantrel.exe,0");
+    HOST_CHECK_EQ(UninstallText(L"UninstallString"),
+                  L"\"" + InstallFolder() + L"\\uninstall.exe\"");
+    HOST_CHECK(Exists(InstallFolder() + L"\\uninstall.exe"));
     // In kilobytes: the program's folder is some megabytes.
     const std::optional<DWORD> size = UninstallNumber(L"EstimatedSize");
-    ASSERT_TRUE(size.has_value());
-    EXPECT_TRUE(*size > 1000 && *size < 1000000);
+    HOST_REQUIRE(size.has_value());
+    HOST_CHECK(*size > 1000 && *size < 1000000);
 }
 
 HOST_TEST(InstalledOverTheOlderVersionInItsPlace) {
     // The older version had a file that this one does not: its own uninstaller removed it.
-    EXPECT_TRUE(Exists(InstallFolder() + L"\\vantrel.exe"));
-    EXPECT_FALSE(Exists(InstallFolder() + L"\\obsolete.txt"));
-    EXPECT_TRUE(Exists(InstallFolder() + L"\\THIRD-PARTY-NOTICES.txt"));
+    HOST_CHECK(Exists(InstallFolder() + L"\\vantrel.exe"));
+    HOST_CHECK_FALSE(Exists(InstallFolder() + L"\\obsolete.txt"));
+    HOST_CHECK(Exists(InstallFolder() + L"\\THIRD-PARTY-NOTICES.txt"));
 }
 
 HOST_TEST(UninstalledLeavesOnlyTheSchedules) {
-    EXPECT_FALSE(Exists(InstallFolder()));
-    EXPECT_FALSE(Exists(Shortcut()));
-    EXPECT_EQ(UninstallText(L"DisplayName"), std::wstring(L"(missing)"));
-    EXPECT_EQ(e2e::ReadFile(e2e::SchedulesFile()),
-              e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
+    HOST_CHECK_FALSE(Exists(InstallFolder()));
+    HOST_CHECK_FALSE(Exists(Shortcut()));
+    HOST_CHECK_EQ(UninstallText(L"DisplayName"), std::wstring(L"(missing)"));
+    HOST_CHECK_EQ(e2e::ReadFile(e2e::SchedulesFile()),
+                  e2e::ReadFixture(L"VANTREL_E2E_SCHEDULES_FIXTURE"));
 }
 
 int harness::LaunchHost(bool /*underDebugger*/) {

@@ -81,53 +81,53 @@ HOST_TEST(EngineWindowShowsItselfOnlyOnceTheEngineHasDrawn) {
         const harness::Case scope(row.name);
         Configure(Config(row.frames));
         EngineWindow window(TestProject());
-        ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
-        EXPECT_TRUE(harness::PumpUntil([&] { return ::IsWindowVisible(window.GetHandle()); }));
+        HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+        HOST_CHECK(harness::PumpUntil([&] { return ::IsWindowVisible(window.GetHandle()); }));
         const VtTestEngineRecord record = Record();
-        EXPECT_FALSE(record.visibleAtFirstFrame);
-        EXPECT_EQ(record.callbacksSet, 1);
-        EXPECT_EQ(record.callbacksRun, 1);
-        EXPECT_EQ(record.forcedRedraws, 1);
-        EXPECT_EQ(record.misuses, 0);
+        HOST_CHECK_FALSE(record.visibleAtFirstFrame);
+        HOST_CHECK_EQ(record.callbacksSet, 1);
+        HOST_CHECK_EQ(record.callbacksRun, 1);
+        HOST_CHECK_EQ(record.forcedRedraws, 1);
+        HOST_CHECK_EQ(record.misuses, 0);
     }
 }
 
 HOST_TEST(EngineWindowStaysHiddenWhileTheEngineDrawsNothing) {
     Configure(Config(VtTestFramesNever));
     EngineWindow window(TestProject());
-    ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
-    EXPECT_FALSE(harness::PumpUntil([&] { return ::IsWindowVisible(window.GetHandle()); },
-                                    std::chrono::milliseconds(300)));
-    EXPECT_TRUE(::IsWindow(window.GetHandle()));
+    HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+    HOST_CHECK_FALSE(harness::PumpUntil([&] { return ::IsWindowVisible(window.GetHandle()); },
+                                        std::chrono::milliseconds(300)));
+    HOST_CHECK(::IsWindow(window.GetHandle()));
 }
 
 HOST_TEST(EngineViewFillsTheClientArea) {
     Configure(Config());
     EngineWindow window(TestProject());
-    ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+    HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
     HWND handle = window.GetHandle();
     HWND view = ViewOf(handle);
-    ASSERT_TRUE(view != nullptr);
+    HOST_REQUIRE(view != nullptr);
 
     // The view starts at the client size, in physical pixels, smaller than the outer size.
     const RECT client = ClientRect(handle);
     const VtTestEngineRecord record = Record();
-    EXPECT_EQ(record.viewWidth, static_cast<int>(client.right));
-    EXPECT_EQ(record.viewHeight, static_cast<int>(client.bottom));
+    HOST_CHECK_EQ(record.viewWidth, static_cast<int>(client.right));
+    HOST_CHECK_EQ(record.viewHeight, static_cast<int>(client.bottom));
     RECT outer{};
     ::GetWindowRect(handle, &outer);
-    EXPECT_TRUE(client.right < outer.right - outer.left);
-    EXPECT_TRUE(client.bottom < outer.bottom - outer.top);
-    EXPECT_EQ(ChildRect(view), client);
-    EXPECT_TRUE(harness::PumpUntil([&] { return ::IsWindowVisible(handle) != FALSE; }));
-    EXPECT_TRUE(::GetFocus() == view);
+    HOST_CHECK(client.right < outer.right - outer.left);
+    HOST_CHECK(client.bottom < outer.bottom - outer.top);
+    HOST_CHECK_EQ(ChildRect(view), client);
+    HOST_CHECK(harness::PumpUntil([&] { return ::IsWindowVisible(handle) != FALSE; }));
+    HOST_CHECK(::GetFocus() == view);
 
     const SIZE sizes[] = {{500, 500}, {400, 250}, {900, 1000}};
     for (const SIZE& size : sizes) {
         const harness::Case scope(std::to_string(size.cx) + " x " + std::to_string(size.cy));
         ::SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        EXPECT_EQ(ChildRect(view), ClientRect(handle));
+        HOST_CHECK_EQ(ChildRect(view), ClientRect(handle));
     }
 }
 
@@ -150,20 +150,20 @@ HOST_TEST(EngineWindowFailsToOpenWithoutAView) {
 
         const ErrorCapture errors;
         EngineWindow window(TestProject());
-        EXPECT_FALSE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
-        EXPECT_EQ(errors.Text(), std::string("Failed to create view controller.\n"));
+        HOST_CHECK_FALSE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+        HOST_CHECK_EQ(errors.Text(), std::string("Failed to create view controller.\n"));
         HWND handle = window.GetHandle();
-        EXPECT_TRUE(::IsWindow(handle));
+        HOST_CHECK(::IsWindow(handle));
         harness::Pump();
-        EXPECT_FALSE(::IsWindowVisible(handle));
+        HOST_CHECK_FALSE(::IsWindowVisible(handle));
 
         // Without an engine nothing is offered to one, nor asked to reload fonts.
         ::SendMessageW(handle, WM_FONTCHANGE, 0, 0);
         const VtTestEngineRecord record = Record();
-        EXPECT_EQ(record.messagesOffered, 0);
-        EXPECT_EQ(record.fontReloads, 0);
-        EXPECT_EQ(record.frames, 0);
-        EXPECT_EQ(record.misuses, 0);
+        HOST_CHECK_EQ(record.messagesOffered, 0);
+        HOST_CHECK_EQ(record.fontReloads, 0);
+        HOST_CHECK_EQ(record.frames, 0);
+        HOST_CHECK_EQ(record.misuses, 0);
     }
 }
 
@@ -192,7 +192,7 @@ HOST_TEST(EngineSeesEveryMessageFirst) {
         }
         Configure(config);
         EngineWindow window(TestProject());
-        ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+        HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
         HWND handle = window.GetHandle();
         HWND view = ViewOf(handle);
         // Shrink the view behind the window's back, so that a size message visibly refits it.
@@ -201,70 +201,70 @@ HOST_TEST(EngineSeesEveryMessageFirst) {
         const int offeredBefore = Record().messagesOffered;
         const LRESULT result = ::SendMessageW(handle, row.message, 0, 0);
         const VtTestEngineRecord record = Record();
-        ASSERT_TRUE(record.messagesOffered > offeredBefore && record.messagesOffered <= 256);
-        EXPECT_EQ(record.offered[offeredBefore], row.message);
+        HOST_REQUIRE(record.messagesOffered > offeredBefore && record.messagesOffered <= 256);
+        HOST_CHECK_EQ(record.offered[offeredBefore], row.message);
         if (row.handled) {
-            EXPECT_EQ(result, engineResult);
+            HOST_CHECK_EQ(result, engineResult);
         } else {
-            EXPECT_TRUE(result != engineResult);
+            HOST_CHECK(result != engineResult);
         }
 
         switch (row.message) {
         case WM_CLOSE:
-            EXPECT_EQ(::IsWindow(handle) != FALSE, row.handled);
-            EXPECT_EQ(record.controllersDestroyed, row.handled ? 0 : 1);
+            HOST_CHECK_EQ(::IsWindow(handle) != FALSE, row.handled);
+            HOST_CHECK_EQ(record.controllersDestroyed, row.handled ? 0 : 1);
             break;
         case WM_SIZE:
-            EXPECT_EQ(ChildRect(view) == ClientRect(handle), !row.handled);
+            HOST_CHECK_EQ(ChildRect(view) == ClientRect(handle), !row.handled);
             break;
         case WM_FONTCHANGE:
-            EXPECT_EQ(record.fontReloads, row.handled ? 0 : 1);
+            HOST_CHECK_EQ(record.fontReloads, row.handled ? 0 : 1);
             break;
         default:
             break;
         }
-        EXPECT_EQ(record.misuses, 0);
+        HOST_CHECK_EQ(record.misuses, 0);
     }
 }
 
 HOST_TEST(ClosingShutsTheEngineDownThenQuits) {
     Configure(Config());
     EngineWindow window(TestProject());
-    ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+    HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
     window.SetQuitWhenClosed(true);
     HWND view = ViewOf(window.GetHandle());
     ::SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
 
     const VtTestEngineRecord record = Record();
-    EXPECT_EQ(record.controllersDestroyed, 1);
-    EXPECT_EQ(record.enginesDestroyed, 1);
-    EXPECT_FALSE(::IsWindow(view));
-    EXPECT_EQ(record.misuses, 0);
+    HOST_CHECK_EQ(record.controllersDestroyed, 1);
+    HOST_CHECK_EQ(record.enginesDestroyed, 1);
+    HOST_CHECK_FALSE(::IsWindow(view));
+    HOST_CHECK_EQ(record.misuses, 0);
     MSG quit;
-    EXPECT_TRUE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE);
+    HOST_CHECK(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE);
 }
 
 HOST_TEST(DestroyingAnOpenEngineWindowShutsTheEngineDown) {
     Configure(Config());
     {
         EngineWindow window(TestProject());
-        ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+        HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
         harness::Pump();
     }
     const VtTestEngineRecord record = Record();
-    EXPECT_EQ(record.controllersDestroyed, 1);
-    EXPECT_EQ(record.enginesDestroyed, 1);
-    EXPECT_EQ(record.misuses, 0);
+    HOST_CHECK_EQ(record.controllersDestroyed, 1);
+    HOST_CHECK_EQ(record.enginesDestroyed, 1);
+    HOST_CHECK_EQ(record.misuses, 0);
     MSG quit;
-    EXPECT_FALSE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE);
+    HOST_CHECK_FALSE(::PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE);
 }
 
 HOST_TEST(PluginsAreRegisteredScreenInfoFirst) {
     Configure(Config());
     EngineWindow window(TestProject());
-    ASSERT_TRUE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
+    HOST_REQUIRE(window.Open(L"Vantrel", {10, 10}, {400, 720}));
     const VtTestEngineRecord record = Record();
-    ASSERT_TRUE(record.registrarCount == 2);
-    EXPECT_EQ(std::string(record.registrars[0]), std::string("ScreenInfoPlugin"));
-    EXPECT_EQ(std::string(record.registrars[1]), std::string("WindowManagerPlugin"));
+    HOST_REQUIRE(record.registrarCount == 2);
+    HOST_CHECK_EQ(std::string(record.registrars[0]), std::string("ScreenInfoPlugin"));
+    HOST_CHECK_EQ(std::string(record.registrars[1]), std::string("WindowManagerPlugin"));
 }

@@ -74,16 +74,19 @@ bool operator==(const RECT& left, const RECT& right);
     static const harness::Registrar name##Registrar(#name, name);                                  \
     static void name()
 
-#define EXPECT_TRUE(condition)                                                                     \
+// The checks have names of their own, so that none reads as another runner's macro of the same
+// name: HOST_CHECK, HOST_CHECK_FALSE and HOST_CHECK_EQ (actual first) record a failure and carry
+// on; HOST_REQUIRE records it and returns from the function it is in, a test or a void helper.
+#define HOST_CHECK(condition)                                                                      \
     do {                                                                                           \
         if (!(condition)) {                                                                        \
             harness::Fail(__FILE__, __LINE__, "expected " #condition);                             \
         }                                                                                          \
     } while (false)
 
-#define EXPECT_FALSE(condition) EXPECT_TRUE(!(condition))
+#define HOST_CHECK_FALSE(condition) HOST_CHECK(!(condition))
 
-#define EXPECT_EQ(actual, expected)                                                                \
+#define HOST_CHECK_EQ(actual, expected)                                                            \
     do {                                                                                           \
         const auto& actualValue = (actual);                                                        \
         const auto& expectedValue = (expected);                                                    \
@@ -94,7 +97,7 @@ bool operator==(const RECT& left, const RECT& right);
         }                                                                                          \
     } while (false)
 
-#define ASSERT_TRUE(condition)                                                                     \
+#define HOST_REQUIRE(condition)                                                                    \
     do {                                                                                           \
         if (!(condition)) {                                                                        \
             harness::Fail(__FILE__, __LINE__, "expected " #condition);                             \

@@ -49,10 +49,10 @@ bool Topmost(HWND window) {
 
 HOST_TEST(DpiWindowManagerSetsTheOuterSizeInLogicalPixelsInsideTheWorkArea) {
     OpenWindow open;
-    ASSERT_TRUE(open.opened);
+    HOST_REQUIRE(open.opened);
     HWND handle = open.window.GetHandle();
     // The rows are written for the test session's screen, which has no taskbar.
-    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
+    HOST_REQUIRE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
 
     struct Row {
         const char* name;
@@ -97,62 +97,62 @@ HOST_TEST(DpiWindowManagerSetsTheOuterSizeInLogicalPixelsInsideTheWorkArea) {
                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
         const Answer answer = Call("window_manager", "setSize", row.arguments);
-        EXPECT_TRUE(answer.success);
-        EXPECT_EQ(answer.text, std::string("null"));
+        HOST_CHECK(answer.success);
+        HOST_CHECK_EQ(answer.text, std::string("null"));
         RECT after{};
         ::GetWindowRect(handle, &after);
-        EXPECT_EQ(after, dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
+        HOST_CHECK_EQ(after, dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
     }
 }
 
 HOST_TEST(WindowManagerHoldsTheWindowOnTopAndLetsItGo) {
     OpenWindow open;
-    ASSERT_TRUE(open.opened);
+    HOST_REQUIRE(open.opened);
     HWND handle = open.window.GetHandle();
-    EXPECT_TRUE(Call("window_manager", "ensureInitialized", "{}").success);
-    EXPECT_FALSE(Topmost(handle));
-    EXPECT_TRUE(Call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").success);
-    EXPECT_TRUE(Topmost(handle));
-    EXPECT_TRUE(Call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": false})").success);
-    EXPECT_FALSE(Topmost(handle));
+    HOST_CHECK(Call("window_manager", "ensureInitialized", "{}").success);
+    HOST_CHECK_FALSE(Topmost(handle));
+    HOST_CHECK(Call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": true})").success);
+    HOST_CHECK(Topmost(handle));
+    HOST_CHECK(Call("window_manager", "setAlwaysOnTop", R"({"alwaysOnTop": false})").success);
+    HOST_CHECK_FALSE(Topmost(handle));
 }
 
 HOST_TEST(WindowManagerAnswersAsEveryPlatformDoes) {
     OpenWindow open;
-    ASSERT_TRUE(open.opened);
+    HOST_REQUIRE(open.opened);
     HWND handle = open.window.GetHandle();
     const SIZE before = OuterSize(handle);
 
     for (const WindowManagerCase& row : windowManagerCases) {
         const harness::Case scope(row.label);
         const Answer answer = Call("window_manager", row.method, row.arguments);
-        EXPECT_EQ(answer.success, row.ok);
-        EXPECT_EQ(answer.text, std::string(row.answer));
+        HOST_CHECK_EQ(answer.success, row.ok);
+        HOST_CHECK_EQ(answer.text, std::string(row.answer));
         const SIZE after = OuterSize(handle);
-        EXPECT_EQ(after.cx, before.cx);
-        EXPECT_EQ(after.cy, before.cy);
-        EXPECT_FALSE(Topmost(handle));
+        HOST_CHECK_EQ(after.cx, before.cx);
+        HOST_CHECK_EQ(after.cy, before.cy);
+        HOST_CHECK_FALSE(Topmost(handle));
     }
 }
 
 HOST_TEST(DpiScreenInfoListsTheScreenInLogicalPixels) {
     OpenWindow open;
-    ASSERT_TRUE(open.opened);
+    HOST_REQUIRE(open.opened);
     const Answer answer = Call("screen_info", "getScreens", "{}");
-    ASSERT_TRUE(answer.success);
+    HOST_REQUIRE(answer.success);
     const nlohmann::json screens = nlohmann::json::parse(answer.text, nullptr, false);
-    ASSERT_TRUE(screens.is_array() && screens.size() == 1);
+    HOST_REQUIRE(screens.is_array() && screens.size() == 1);
     const nlohmann::json& screen = screens[0];
 
     // The virtual screen is 1920 x 1080 physical pixels.
     const unsigned dpi = harness::ExpectedDpi();
-    EXPECT_EQ(screen.value("width", 0), dpi == 96 ? 1920 : (dpi == 144 ? 1280 : 1097));
-    EXPECT_EQ(screen.value("height", 0), dpi == 96 ? 1080 : (dpi == 144 ? 720 : 617));
-    EXPECT_EQ(screen.value("x", -1), 0);
-    EXPECT_EQ(screen.value("y", -1), 0);
-    EXPECT_EQ(screen.value("scaleFactor", 0.0), dpi / 96.0);
-    EXPECT_EQ(screen.value("primary", false), true);
-    EXPECT_FALSE(screen.value("name", std::string()).empty());
+    HOST_CHECK_EQ(screen.value("width", 0), dpi == 96 ? 1920 : (dpi == 144 ? 1280 : 1097));
+    HOST_CHECK_EQ(screen.value("height", 0), dpi == 96 ? 1080 : (dpi == 144 ? 720 : 617));
+    HOST_CHECK_EQ(screen.value("x", -1), 0);
+    HOST_CHECK_EQ(screen.value("y", -1), 0);
+    HOST_CHECK_EQ(screen.value("scaleFactor", 0.0), dpi / 96.0);
+    HOST_CHECK_EQ(screen.value("primary", false), true);
+    HOST_CHECK_FALSE(screen.value("name", std::string()).empty());
 
-    EXPECT_FALSE(Call("screen_info", "getWindows", "{}").success);
+    HOST_CHECK_FALSE(Call("screen_info", "getWindows", "{}").success);
 }

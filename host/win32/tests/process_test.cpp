@@ -233,84 +233,84 @@ HOST_TEST(ProcessCreatesAConsoleOnlyUnderADebuggerWithoutOne) {
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
         const Run run = RunHost(L"", {{L"VANTREL_TEST_ENGINE_CLOSE", L"shown"}}, row.launch);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, DWORD{0});
+        HOST_REQUIRE(run.finished);
+        HOST_CHECK_EQ(run.exitCode, DWORD{0});
         // Creating the console points the engine's output at it.
-        EXPECT_EQ(run.Has("resync"), row.console);
+        HOST_CHECK_EQ(run.Has("resync"), row.console);
     }
 }
 
 HOST_TEST(ProcessExitsWithZeroAfterTheWindowIsClosed) {
     const Run& run = ClosedAfterFirstFrame();
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, DWORD{0});
-    EXPECT_EQ(run.errors, std::string());
-    EXPECT_FALSE(run.Has("misuse"));
-    EXPECT_EQ(run.Value("engine"), std::string("assets=data\\assets icu=data\\icudtl.dat "
-                                               "app=data\\app.so entry= argc=0 argv=null"));
+    HOST_REQUIRE(run.finished);
+    HOST_CHECK_EQ(run.exitCode, DWORD{0});
+    HOST_CHECK_EQ(run.errors, std::string());
+    HOST_CHECK_FALSE(run.Has("misuse"));
+    HOST_CHECK_EQ(run.Value("engine"), std::string("assets=data\\assets icu=data\\icudtl.dat "
+                                                   "app=data\\app.so entry= argc=0 argv=null"));
     // The Start menu shortcut's identity, so that both are one button on the task bar.
-    EXPECT_EQ(run.Value("app-id"), std::string(VANTREL_APP_USER_MODEL_ID));
+    HOST_CHECK_EQ(run.Value("app-id"), std::string(VANTREL_APP_USER_MODEL_ID));
 
     // The engine goes down inside the destroy message, before the quit message exists.
     const auto begin = run.Find("destroy-begin");
     const auto destroyed = run.Find("controller-destroyed");
     const auto end = run.Find("destroy-end");
-    ASSERT_TRUE(begin && destroyed && end);
-    EXPECT_TRUE(*begin < *destroyed && *destroyed < *end);
-    EXPECT_EQ(run.log[*destroyed], std::string("controller-destroyed quit-pending=0"));
+    HOST_REQUIRE(begin && destroyed && end);
+    HOST_CHECK(*begin < *destroyed && *destroyed < *end);
+    HOST_CHECK_EQ(run.log[*destroyed], std::string("controller-destroyed quit-pending=0"));
 }
 
 HOST_TEST(ProcessShowsTheWindowOnlyAfterTheFirstFrame) {
     const Run& run = ClosedAfterFirstFrame();
-    ASSERT_TRUE(run.finished);
+    HOST_REQUIRE(run.finished);
     const auto callbackSet = run.Find("callback-set");
     const auto redraw = run.Find("redraw");
     const auto firstFrame = run.Find("frame 1 ");
     const auto shown = run.Find("shown");
-    ASSERT_TRUE(callbackSet && redraw && firstFrame && shown);
-    EXPECT_TRUE(*callbackSet < *redraw);
-    EXPECT_EQ(run.log[*firstFrame], std::string("frame 1 visible=0"));
-    EXPECT_TRUE(*firstFrame < *shown);
+    HOST_REQUIRE(callbackSet && redraw && firstFrame && shown);
+    HOST_CHECK(*callbackSet < *redraw);
+    HOST_CHECK_EQ(run.log[*firstFrame], std::string("frame 1 visible=0"));
+    HOST_CHECK(*firstFrame < *shown);
     // Shown once, by the callback.
-    EXPECT_FALSE(run.Find("shown", *shown + 1).has_value());
+    HOST_CHECK_FALSE(run.Find("shown", *shown + 1).has_value());
     const auto callbackRun = run.Find("callback-run");
-    ASSERT_TRUE(callbackRun.has_value());
-    EXPECT_TRUE(*callbackRun < *shown);
+    HOST_REQUIRE(callbackRun.has_value());
+    HOST_CHECK(*callbackRun < *shown);
 }
 
 HOST_TEST(ProcessShowsTheWindowWhenTheFirstFrameCameBeforeTheCallback) {
     const Run run = RunHost(L"", {{L"VANTREL_TEST_ENGINE_FRAMES", L"before-callback"},
                                   {L"VANTREL_TEST_ENGINE_CLOSE", L"shown"}});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, DWORD{0});
+    HOST_REQUIRE(run.finished);
+    HOST_CHECK_EQ(run.exitCode, DWORD{0});
     const auto firstFrame = run.Find("frame 1 ");
     const auto callbackSet = run.Find("callback-set");
     const auto shown = run.Find("shown");
-    ASSERT_TRUE(firstFrame && callbackSet && shown);
-    EXPECT_TRUE(*firstFrame < *callbackSet);
-    EXPECT_TRUE(*callbackSet < *shown);
+    HOST_REQUIRE(firstFrame && callbackSet && shown);
+    HOST_CHECK(*firstFrame < *callbackSet);
+    HOST_CHECK(*callbackSet < *shown);
 }
 
 HOST_TEST(ProcessNeverShowsTheWindowWhileNothingIsDrawn) {
     const Run run = RunHost(
         L"", {{L"VANTREL_TEST_ENGINE_FRAMES", L"never"}, {L"VANTREL_TEST_ENGINE_CLOSE", L"later"}});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, DWORD{0});
-    EXPECT_TRUE(run.Has("close"));
-    EXPECT_FALSE(run.Has("shown"));
-    EXPECT_FALSE(run.Has("frame"));
+    HOST_REQUIRE(run.finished);
+    HOST_CHECK_EQ(run.exitCode, DWORD{0});
+    HOST_CHECK(run.Has("close"));
+    HOST_CHECK_FALSE(run.Has("shown"));
+    HOST_CHECK_FALSE(run.Has("frame"));
 }
 
 HOST_TEST(ProcessExitsWithOneWhenTheViewCannotBeMade) {
     for (const wchar_t* failing : {L"view", L"engine"}) {
         const harness::Case scope(ToUtf8(failing));
         const Run run = RunHost(L"", {{L"VANTREL_TEST_ENGINE_FAIL", failing}});
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, DWORD{1});
-        EXPECT_TRUE(run.errors.find("Failed to create view controller.") != std::string::npos);
-        EXPECT_FALSE(run.Has("shown"));
-        EXPECT_FALSE(run.Has("frame"));
-        EXPECT_FALSE(run.Has("misuse"));
+        HOST_REQUIRE(run.finished);
+        HOST_CHECK_EQ(run.exitCode, DWORD{1});
+        HOST_CHECK(run.errors.find("Failed to create view controller.") != std::string::npos);
+        HOST_CHECK_FALSE(run.Has("shown"));
+        HOST_CHECK_FALSE(run.Has("frame"));
+        HOST_CHECK_FALSE(run.Has("misuse"));
     }
 }
 
@@ -336,8 +336,8 @@ HOST_TEST(ProcessPassesItsArgumentsAsUtf8) {
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
         const Run run = RunHost(row.arguments, {{L"VANTREL_TEST_ENGINE_CLOSE", L"shown"}});
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, DWORD{0});
+        HOST_REQUIRE(run.finished);
+        HOST_CHECK_EQ(run.exitCode, DWORD{0});
         std::vector<std::string> received;
         for (std::size_t i = 0; i < row.expected.size(); ++i) {
             received.push_back(run.Value("arg " + std::to_string(i)));
@@ -346,34 +346,34 @@ HOST_TEST(ProcessPassesItsArgumentsAsUtf8) {
         for (const std::string& argument : row.expected) {
             expected.push_back(Hex(argument));
         }
-        EXPECT_EQ(received, expected);
-        EXPECT_FALSE(run.Has("arg " + std::to_string(row.expected.size()) + " "));
-        EXPECT_TRUE(run.Value("engine").find(" argc=" + std::to_string(row.expected.size())) !=
-                    std::string::npos);
+        HOST_CHECK_EQ(received, expected);
+        HOST_CHECK_FALSE(run.Has("arg " + std::to_string(row.expected.size()) + " "));
+        HOST_CHECK(run.Value("engine").find(" argc=" + std::to_string(row.expected.size())) !=
+                   std::string::npos);
     }
 }
 
 HOST_TEST(DpiProcessOpensAtTheScaledOriginWithTheViewFillingTheClientArea) {
     const Run& run = ClosedAfterFirstFrame();
-    ASSERT_TRUE(run.finished);
+    HOST_REQUIRE(run.finished);
     const unsigned dpi = harness::ExpectedDpi();
-    EXPECT_EQ(run.Value("dpi"), std::to_string(dpi));
+    HOST_CHECK_EQ(run.Value("dpi"), std::to_string(dpi));
     // On the test session's 1920 x 1080 screen, the window at 150 % and 175 % fills its height.
     const RECT expected = dpi == 96    ? RECT{10, 10, 410, 730}
                           : dpi == 144 ? RECT{15, 0, 615, 1080}
                                        : RECT{17, 0, 717, 1080};
-    EXPECT_EQ(run.Value("window"), Rect(expected));
+    HOST_CHECK_EQ(run.Value("window"), Rect(expected));
 
     // The view was made at the client size and fills the client area.
     const std::string client = run.Value("client");
-    EXPECT_EQ(run.Value("child"), client);
+    HOST_CHECK_EQ(run.Value("child"), client);
     std::istringstream numbers(client);
     long left = 0;
     long top = 0;
     long right = 0;
     long bottom = 0;
     numbers >> left >> top >> right >> bottom;
-    EXPECT_EQ(run.Value("view"), std::to_string(right) + " " + std::to_string(bottom));
-    EXPECT_TRUE(right < expected.right - expected.left);
-    EXPECT_TRUE(bottom < expected.bottom - expected.top);
+    HOST_CHECK_EQ(run.Value("view"), std::to_string(right) + " " + std::to_string(bottom));
+    HOST_CHECK(right < expected.right - expected.left);
+    HOST_CHECK(bottom < expected.bottom - expected.top);
 }

@@ -40,7 +40,7 @@ public:
     ResourceModule(ResourceModule&&) = delete;
     ResourceModule& operator=(ResourceModule&&) = delete;
 
-    HMODULE get() const { return _module; }
+    HMODULE Get() const { return _module; }
 
     // The bytes of a resource in U.S. English, empty if there is none.
     std::string Bytes(const wchar_t* type, const wchar_t* name) const {
@@ -63,31 +63,31 @@ HOST_TEST(VersionInformationReadsBack) {
     const std::wstring program = HostProgram();
     DWORD ignored = 0;
     const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
-    ASSERT_TRUE(size > 0);
+    HOST_REQUIRE(size > 0);
     std::vector<char> block(size);
-    ASSERT_TRUE(::GetFileVersionInfoW(program.c_str(), 0, size, block.data()) != FALSE);
+    HOST_REQUIRE(::GetFileVersionInfoW(program.c_str(), 0, size, block.data()) != FALSE);
 
     void* value = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\", &value, &length) != FALSE);
+    HOST_REQUIRE(::VerQueryValueW(block.data(), L"\\", &value, &length) != FALSE);
     const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    EXPECT_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
-    EXPECT_EQ(fixed->dwFileVersionLS, DWORD{0x00010000});
-    EXPECT_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
-    EXPECT_EQ(fixed->dwProductVersionLS, DWORD{0x00010000});
-    EXPECT_EQ(fixed->dwFileFlagsMask, DWORD{0x3f});
-    EXPECT_EQ(fixed->dwFileFlags, DWORD{0});
-    EXPECT_EQ(fixed->dwFileOS, DWORD{0x4});
-    EXPECT_EQ(fixed->dwFileType, DWORD{1});
-    EXPECT_EQ(fixed->dwFileSubtype, DWORD{0});
+    HOST_CHECK_EQ(fixed->dwFileVersionMS, DWORD{0x00010000});
+    HOST_CHECK_EQ(fixed->dwFileVersionLS, DWORD{0x00010000});
+    HOST_CHECK_EQ(fixed->dwProductVersionMS, DWORD{0x00010000});
+    HOST_CHECK_EQ(fixed->dwProductVersionLS, DWORD{0x00010000});
+    HOST_CHECK_EQ(fixed->dwFileFlagsMask, DWORD{0x3f});
+    HOST_CHECK_EQ(fixed->dwFileFlags, DWORD{0});
+    HOST_CHECK_EQ(fixed->dwFileOS, DWORD{0x4});
+    HOST_CHECK_EQ(fixed->dwFileType, DWORD{1});
+    HOST_CHECK_EQ(fixed->dwFileSubtype, DWORD{0});
 
     // One translation, and the string block it names.
-    ASSERT_TRUE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length) !=
-                FALSE);
-    ASSERT_TRUE(length == 2 * sizeof(WORD));
+    HOST_REQUIRE(::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length) !=
+                 FALSE);
+    HOST_REQUIRE(length == 2 * sizeof(WORD));
     const auto* translation = static_cast<const WORD*>(value);
-    EXPECT_EQ(translation[0], WORD{0x0409});
-    EXPECT_EQ(translation[1], WORD{0x04e4});
+    HOST_CHECK_EQ(translation[0], WORD{0x0409});
+    HOST_CHECK_EQ(translation[1], WORD{0x04e4});
 
     struct Row {
         const wchar_t* key;
@@ -105,47 +105,47 @@ HOST_TEST(VersionInformationReadsBack) {
     };
     for (const Row& row : rows) {
         const harness::Case scope(harness::Text(row.key));
-        EXPECT_EQ(QueryText(block, std::wstring(L"\\StringFileInfo\\040904e4\\") + row.key),
-                  std::wstring(row.expected));
+        HOST_CHECK_EQ(QueryText(block, std::wstring(L"\\StringFileInfo\\040904e4\\") + row.key),
+                      std::wstring(row.expected));
     }
 }
 
 HOST_TEST(IconIsOne256PixelPngImage) {
     const ResourceModule module;
-    ASSERT_TRUE(module.get() != nullptr);
+    HOST_REQUIRE(module.Get() != nullptr);
 
     const std::string group = module.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(IDI_APP_ICON));
-    ASSERT_TRUE(group.size() == 20);
+    HOST_REQUIRE(group.size() == 20);
     WORD header[3];
     std::memcpy(header, group.data(), sizeof(header));
-    EXPECT_EQ(header[1], WORD{1}); // icons
-    EXPECT_EQ(header[2], WORD{1}); // one image
+    HOST_CHECK_EQ(header[1], WORD{1}); // icons
+    HOST_CHECK_EQ(header[2], WORD{1}); // one image
     const auto* entry = reinterpret_cast<const unsigned char*>(group.data() + 6);
-    EXPECT_EQ(int{entry[0]}, 0); // 0 stands for 256
-    EXPECT_EQ(int{entry[1]}, 0);
+    HOST_CHECK_EQ(int{entry[0]}, 0); // 0 stands for 256
+    HOST_CHECK_EQ(int{entry[1]}, 0);
     WORD bits = 0;
     DWORD bytes = 0;
     WORD image = 0;
     std::memcpy(&bits, entry + 6, sizeof(bits));
     std::memcpy(&bytes, entry + 8, sizeof(bytes));
     std::memcpy(&image, entry + 12, sizeof(image));
-    EXPECT_EQ(bits, WORD{32});
-    EXPECT_EQ(image, WORD{1});
+    HOST_CHECK_EQ(bits, WORD{32});
+    HOST_CHECK_EQ(image, WORD{1});
 
     const std::string png = module.Bytes(RT_ICON, MAKEINTRESOURCEW(1));
-    EXPECT_EQ(png.size(), std::size_t{bytes});
-    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+    HOST_CHECK_EQ(png.size(), std::size_t{bytes});
+    HOST_CHECK_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
 
     // Windows decodes it as a 256 x 256 icon.
     auto* icon = static_cast<HICON>(
-        ::LoadImageW(module.get(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, 256, 256, 0));
-    ASSERT_TRUE(icon != nullptr);
+        ::LoadImageW(module.Get(), MAKEINTRESOURCEW(IDI_APP_ICON), IMAGE_ICON, 256, 256, 0));
+    HOST_REQUIRE(icon != nullptr);
     ICONINFO info{};
-    ASSERT_TRUE(::GetIconInfo(icon, &info) != FALSE);
+    HOST_REQUIRE(::GetIconInfo(icon, &info) != FALSE);
     BITMAP bitmap{};
     ::GetObjectW(info.hbmColor, sizeof(bitmap), &bitmap);
-    EXPECT_EQ(bitmap.bmWidth, LONG{256});
-    EXPECT_EQ(bitmap.bmHeight, LONG{256});
+    HOST_CHECK_EQ(bitmap.bmWidth, LONG{256});
+    HOST_CHECK_EQ(bitmap.bmHeight, LONG{256});
     ::DeleteObject(info.hbmColor);
     ::DeleteObject(info.hbmMask);
     ::DestroyIcon(icon);
@@ -153,9 +153,9 @@ HOST_TEST(IconIsOne256PixelPngImage) {
 
 HOST_TEST(ManifestAsksForPerMonitorAwarenessAndNoElevation) {
     const ResourceModule module;
-    ASSERT_TRUE(module.get() != nullptr);
+    HOST_REQUIRE(module.Get() != nullptr);
     const std::string manifest = module.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
-    ASSERT_TRUE(!manifest.empty());
+    HOST_REQUIRE(!manifest.empty());
     const char* fragments[] = {
         R"(<requestedExecutionLevel level="asInvoker" uiAccess="false"/>)",
         ">PerMonitorV2</dpiAwareness>",
@@ -163,7 +163,7 @@ HOST_TEST(ManifestAsksForPerMonitorAwarenessAndNoElevation) {
     };
     for (const char* fragment : fragments) {
         const harness::Case scope(fragment);
-        EXPECT_TRUE(manifest.find(fragment) != std::string::npos);
+        HOST_CHECK(manifest.find(fragment) != std::string::npos);
     }
-    EXPECT_FALSE(module.Bytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO)).empty());
+    HOST_CHECK_FALSE(module.Bytes(RT_VERSION, MAKEINTRESOURCEW(VS_VERSION_INFO)).empty());
 }

@@ -26,14 +26,14 @@ HOST_TEST(ToUtf8ConvertsValidTextAndEmptiesInvalidText) {
     };
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
-        EXPECT_EQ(ToUtf8(row.text), row.utf8);
+        HOST_CHECK_EQ(ToUtf8(row.text), row.utf8);
     }
 }
 
 HOST_TEST(EngineProjectPathsUseBackslashes) {
     const EngineProject project = EngineProject::FromDataFolder(L"data");
-    EXPECT_EQ(project.assetsPath, std::wstring(L"data\\assets"));
-    EXPECT_EQ(project.icuDataPath, std::wstring(L"data\\icudtl.dat"));
-    EXPECT_EQ(project.appLibraryPath, std::wstring(L"data\\app.so"));
-    EXPECT_EQ(project.entryPoint, std::string());
+    HOST_CHECK_EQ(project.assetsPath, std::wstring(L"data\\assets"));
+    HOST_CHECK_EQ(project.icuDataPath, std::wstring(L"data\\icudtl.dat"));
+    HOST_CHECK_EQ(project.appLibraryPath, std::wstring(L"data\\app.so"));
+    HOST_CHECK_EQ(project.entryPoint, std::string());
 }

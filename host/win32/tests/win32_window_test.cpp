@@ -168,64 +168,64 @@ private:
 } // namespace
 
 HOST_TEST(WindowClassIsRegisteredOnceAndGoesWithTheLastWindowObject) {
-    EXPECT_FALSE(ClassRegistered());
+    HOST_CHECK_FALSE(ClassRegistered());
     {
         RecordingWindow first;
-        ASSERT_TRUE(first.Open(L"first", {10, 10}, {400, 300}));
-        EXPECT_TRUE(ClassRegistered());
+        HOST_REQUIRE(first.Open(L"first", {10, 10}, {400, 300}));
+        HOST_CHECK(ClassRegistered());
 
         WNDCLASSEXW info{};
         info.cbSize = sizeof(info);
         ::GetClassInfoExW(::GetModuleHandleW(nullptr), className, &info);
-        EXPECT_EQ(info.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
-        EXPECT_TRUE(info.hIcon != nullptr);
-        EXPECT_TRUE(info.hCursor == ::LoadCursorW(nullptr, IDC_ARROW));
-        EXPECT_TRUE(info.hbrBackground == nullptr);
-        EXPECT_EQ(info.cbWndExtra, 0);
+        HOST_CHECK_EQ(info.style, static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
+        HOST_CHECK(info.hIcon != nullptr);
+        HOST_CHECK(info.hCursor == ::LoadCursorW(nullptr, IDC_ARROW));
+        HOST_CHECK(info.hbrBackground == nullptr);
+        HOST_CHECK_EQ(info.cbWndExtra, 0);
 
         {
             RecordingWindow second;
-            ASSERT_TRUE(second.Open(L"second", {20, 20}, {400, 300}));
+            HOST_REQUIRE(second.Open(L"second", {20, 20}, {400, 300}));
         }
-        EXPECT_TRUE(ClassRegistered());
+        HOST_CHECK(ClassRegistered());
         ::SendMessageW(first.GetHandle(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(first.GetHandle() == nullptr);
-        EXPECT_TRUE(ClassRegistered());
+        HOST_CHECK(first.GetHandle() == nullptr);
+        HOST_CHECK(ClassRegistered());
     }
-    EXPECT_FALSE(ClassRegistered());
+    HOST_CHECK_FALSE(ClassRegistered());
 
     RecordingWindow again;
-    EXPECT_TRUE(again.Open(L"again", {10, 10}, {400, 300}));
-    EXPECT_TRUE(ClassRegistered());
+    HOST_CHECK(again.Open(L"again", {10, 10}, {400, 300}));
+    HOST_CHECK(ClassRegistered());
 }
 
 HOST_TEST(OpenCreatesAHiddenWindowBoundToItsObject) {
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"Bound \u00e9", {10, 10}, {400, 720}));
+    HOST_REQUIRE(window.Open(L"Bound \u00e9", {10, 10}, {400, 720}));
     HWND handle = window.GetHandle();
-    ASSERT_TRUE(handle != nullptr);
-    EXPECT_TRUE(::GetWindowLongPtrW(handle, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&window));
-    EXPECT_FALSE(::IsWindowVisible(handle));
-    EXPECT_EQ(window.created, 1);
+    HOST_REQUIRE(handle != nullptr);
+    HOST_CHECK(::GetWindowLongPtrW(handle, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(&window));
+    HOST_CHECK_FALSE(::IsWindowVisible(handle));
+    HOST_CHECK_EQ(window.created, 1);
 
     const auto style = static_cast<DWORD>(::GetWindowLongW(handle, GWL_STYLE));
-    EXPECT_EQ(style & static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_VISIBLE),
-              static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+    HOST_CHECK_EQ(style & static_cast<DWORD>(WS_OVERLAPPEDWINDOW | WS_VISIBLE),
+                  static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
     wchar_t title[32] = {};
     ::GetWindowTextW(handle, title, 32);
-    EXPECT_EQ(std::wstring(title), std::wstring(L"Bound \u00e9"));
+    HOST_CHECK_EQ(std::wstring(title), std::wstring(L"Bound \u00e9"));
 
     // The min/max size query comes before the non-client create message and so before the object
     // is bound; the create message comes after.
     const auto& seen = window.messages;
     const auto create = std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_CREATE));
-    EXPECT_TRUE(create != seen.end());
-    EXPECT_TRUE(std::find(seen.begin(), create, static_cast<UINT>(WM_GETMINMAXINFO)) == create);
-    EXPECT_TRUE(std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_NCCREATE)) == seen.end());
+    HOST_CHECK(create != seen.end());
+    HOST_CHECK(std::find(seen.begin(), create, static_cast<UINT>(WM_GETMINMAXINFO)) == create);
+    HOST_CHECK(std::find(seen.begin(), seen.end(), static_cast<UINT>(WM_NCCREATE)) == seen.end());
 
-    EXPECT_FALSE(window.Show());
-    EXPECT_TRUE(::IsWindowVisible(handle));
-    EXPECT_TRUE(window.Show());
+    HOST_CHECK_FALSE(window.Show());
+    HOST_CHECK(::IsWindowVisible(handle));
+    HOST_CHECK(window.Show());
 }
 
 HOST_TEST(DpiOpensAtTheScaledOriginAndSizeTruncatedInsideTheWorkArea) {
@@ -266,31 +266,32 @@ HOST_TEST(DpiOpensAtTheScaledOriginAndSizeTruncatedInsideTheWorkArea) {
          {0, 0, 700, 437}},
     };
     const unsigned dpi = harness::ExpectedDpi();
-    EXPECT_EQ(VtGetDpiForMonitor(::MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST)), dpi);
-    ASSERT_TRUE(dpi == 96 || dpi == 144 || dpi == 168);
+    HOST_CHECK_EQ(VtGetDpiForMonitor(::MonitorFromPoint(POINT{10, 10}, MONITOR_DEFAULTTONEAREST)),
+                  dpi);
+    HOST_REQUIRE(dpi == 96 || dpi == 144 || dpi == 168);
     // The rows are written for the test session's screen, which has no taskbar.
-    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
+    HOST_REQUIRE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
         RecordingWindow window;
-        ASSERT_TRUE(window.Open(L"scaled", row.origin, row.size));
-        EXPECT_EQ(WindowRect(window.GetHandle()),
-                  dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
+        HOST_REQUIRE(window.Open(L"scaled", row.origin, row.size));
+        HOST_CHECK_EQ(WindowRect(window.GetHandle()),
+                      dpi == 96 ? row.at96 : (dpi == 144 ? row.at144 : row.at168));
     }
 }
 
 HOST_TEST(OpeningAgainReplacesTheFirstWindow) {
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"first", {10, 10}, {400, 300}));
+    HOST_REQUIRE(window.Open(L"first", {10, 10}, {400, 300}));
     HWND first = window.GetHandle();
     window.destroying = 0;
-    ASSERT_TRUE(window.Open(L"second", {10, 10}, {400, 300}));
-    EXPECT_FALSE(::IsWindow(first));
-    EXPECT_TRUE(window.destroying >= 1);
-    EXPECT_TRUE(window.GetHandle() != first);
-    EXPECT_TRUE(::IsWindow(window.GetHandle()));
-    EXPECT_EQ(window.created, 2);
-    EXPECT_FALSE(TakeQuitMessage().has_value());
+    HOST_REQUIRE(window.Open(L"second", {10, 10}, {400, 300}));
+    HOST_CHECK_FALSE(::IsWindow(first));
+    HOST_CHECK(window.destroying >= 1);
+    HOST_CHECK(window.GetHandle() != first);
+    HOST_CHECK(::IsWindow(window.GetHandle()));
+    HOST_CHECK_EQ(window.created, 2);
+    HOST_CHECK_FALSE(TakeQuitMessage().has_value());
 }
 
 HOST_TEST(FailedCreationLeavesTheHiddenWindowToTheObject) {
@@ -298,91 +299,91 @@ HOST_TEST(FailedCreationLeavesTheHiddenWindowToTheObject) {
     {
         RecordingWindow window;
         window.failCreation = true;
-        EXPECT_FALSE(window.Open(L"failing", {10, 10}, {400, 300}));
+        HOST_CHECK_FALSE(window.Open(L"failing", {10, 10}, {400, 300}));
         handle = window.GetHandle();
-        EXPECT_TRUE(::IsWindow(handle));
-        EXPECT_FALSE(::IsWindowVisible(handle));
+        HOST_CHECK(::IsWindow(handle));
+        HOST_CHECK_FALSE(::IsWindowVisible(handle));
     }
-    EXPECT_FALSE(::IsWindow(handle));
+    HOST_CHECK_FALSE(::IsWindow(handle));
 }
 
 HOST_TEST(ClosingPostsQuitOnlyWhenAsked) {
     for (const bool quit : {false, true}) {
         const harness::Case scope(quit ? "quit when closed" : "keep running");
         RecordingWindow window;
-        ASSERT_TRUE(window.Open(L"closing", {10, 10}, {400, 300}));
+        HOST_REQUIRE(window.Open(L"closing", {10, 10}, {400, 300}));
         window.SetQuitWhenClosed(quit);
         window.destroying = 0;
         ::SendMessageW(window.GetHandle(), WM_CLOSE, 0, 0);
-        EXPECT_TRUE(window.GetHandle() == nullptr);
-        EXPECT_EQ(window.destroying, 1);
+        HOST_CHECK(window.GetHandle() == nullptr);
+        HOST_CHECK_EQ(window.destroying, 1);
         const std::optional<MSG> message = TakeQuitMessage();
-        EXPECT_EQ(message.has_value(), quit);
+        HOST_CHECK_EQ(message.has_value(), quit);
         if (message) {
-            EXPECT_EQ(message->wParam, static_cast<WPARAM>(0));
+            HOST_CHECK_EQ(message->wParam, static_cast<WPARAM>(0));
         }
     }
 }
 
 HOST_TEST(EmbeddedChildFillsTheClientAreaAfterEveryResize) {
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"content", {10, 10}, {400, 300}));
+    HOST_REQUIRE(window.Open(L"content", {10, 10}, {400, 300}));
     HWND handle = window.GetHandle();
     HWND child = MakeChildCandidate();
     const RECT before = WindowRect(child);
 
     // Without an embedded child a resize touches nothing else.
     ::SetWindowPos(handle, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    EXPECT_EQ(WindowRect(child), before);
+    HOST_CHECK_EQ(WindowRect(child), before);
 
     window.EmbedChild(child);
-    EXPECT_TRUE(::GetParent(child) == handle);
-    EXPECT_EQ(ChildRect(child), ClientRect(handle));
+    HOST_CHECK(::GetParent(child) == handle);
+    HOST_CHECK_EQ(ChildRect(child), ClientRect(handle));
     // The hidden window is not activated for the child's sake: the child has the focus once the
     // window is shown.
-    EXPECT_TRUE(::GetActiveWindow() != handle);
+    HOST_CHECK(::GetActiveWindow() != handle);
     window.Show();
-    EXPECT_TRUE(::GetFocus() == child);
+    HOST_CHECK(::GetFocus() == child);
 
     const SIZE sizes[] = {{640, 480}, {300, 900}, {1200, 200}, {400, 720}};
     for (const SIZE& size : sizes) {
         const harness::Case scope(std::to_string(size.cx) + " x " + std::to_string(size.cy));
         ::SetWindowPos(handle, nullptr, 0, 0, size.cx, size.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        EXPECT_EQ(ChildRect(child), ClientRect(handle));
+        HOST_CHECK_EQ(ChildRect(child), ClientRect(handle));
     }
 }
 
 HOST_TEST(AnEmbeddedPopUpBecomesAChildThatIsNeverActiveOnItsOwn) {
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"content", {10, 10}, {400, 300}));
+    HOST_REQUIRE(window.Open(L"content", {10, 10}, {400, 300}));
     window.Show();
     HWND handle = window.GetHandle();
     // Made without a parent, as a toolkit makes the window it draws into: a frameless pop-up.
     HWND popup =
         ::CreateWindowExW(0, L"STATIC", L"view", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 50,
                           50, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
-    ASSERT_TRUE(popup != nullptr);
+    HOST_REQUIRE(popup != nullptr);
     window.EmbedChild(popup);
 
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(popup, GWL_STYLE));
-    EXPECT_EQ(style & static_cast<DWORD>(WS_CHILD | WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN),
-              static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
-    EXPECT_TRUE(::GetParent(popup) == handle);
-    EXPECT_TRUE(::GetAncestor(popup, GA_ROOT) == handle);
-    EXPECT_EQ(ChildRect(popup), ClientRect(handle));
+    HOST_CHECK_EQ(style & static_cast<DWORD>(WS_CHILD | WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN),
+                  static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN));
+    HOST_CHECK(::GetParent(popup) == handle);
+    HOST_CHECK(::GetAncestor(popup, GA_ROOT) == handle);
+    HOST_CHECK_EQ(ChildRect(popup), ClientRect(handle));
 
     // Asked to become the active window, the child leaves that to the window it lives in.
     ::SetActiveWindow(popup);
-    EXPECT_TRUE(::GetActiveWindow() == handle);
+    HOST_CHECK(::GetActiveWindow() == handle);
     ::SetFocus(popup);
-    EXPECT_TRUE(::GetActiveWindow() == handle);
-    EXPECT_TRUE(::GetFocus() == popup);
+    HOST_CHECK(::GetActiveWindow() == handle);
+    HOST_CHECK(::GetFocus() == popup);
 }
 
 HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"focus", {10, 10}, {400, 300}));
+    HOST_REQUIRE(window.Open(L"focus", {10, 10}, {400, 300}));
     HWND child = MakeChildCandidate();
     window.EmbedChild(child);
     window.Show();
@@ -391,9 +392,9 @@ HOST_TEST(ActivationInEitherDirectionFocusesTheChild) {
     for (const WPARAM state : {WPARAM{WA_ACTIVE}, WPARAM{WA_INACTIVE}}) {
         const harness::Case scope(state == WA_ACTIVE ? "activated" : "deactivated");
         ::SetFocus(other);
-        ASSERT_TRUE(::GetFocus() == other);
-        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_ACTIVATE, state, 0), LRESULT{0});
-        EXPECT_TRUE(::GetFocus() == child);
+        HOST_REQUIRE(::GetFocus() == other);
+        HOST_CHECK_EQ(::SendMessageW(window.GetHandle(), WM_ACTIVATE, state, 0), LRESULT{0});
+        HOST_CHECK(::GetFocus() == child);
     }
     ::DestroyWindow(other);
 }
@@ -409,17 +410,17 @@ HOST_TEST(DpiChangeMovesTheWindowToTheSuggestedRectangleInsideTheWorkArea) {
         {"as suggested where it fits", {100, 120, 800, 1000}, {100, 120, 800, 1000}},
         {"taller than the screen is fitted", {100, 120, 800, 1380}, {100, 0, 800, 1080}},
     };
-    ASSERT_TRUE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
+    HOST_REQUIRE(harness::WorkArea() == (RECT{0, 0, 1920, 1080}));
     for (const Row& row : rows) {
         const harness::Case scope(row.name);
         RecordingWindow window;
-        ASSERT_TRUE(window.Open(L"moving", {10, 10}, {400, 300}));
+        HOST_REQUIRE(window.Open(L"moving", {10, 10}, {400, 300}));
         RECT suggested = row.suggested;
-        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
-                                 reinterpret_cast<LPARAM>(&suggested)),
-                  LRESULT{0});
-        EXPECT_EQ(WindowRect(window.GetHandle()), row.taken);
-        EXPECT_FALSE(::IsWindowVisible(window.GetHandle()));
+        HOST_CHECK_EQ(::SendMessageW(window.GetHandle(), WM_DPICHANGED, MAKEWPARAM(168, 168),
+                                     reinterpret_cast<LPARAM>(&suggested)),
+                      LRESULT{0});
+        HOST_CHECK_EQ(WindowRect(window.GetHandle()), row.taken);
+        HOST_CHECK_FALSE(::IsWindowVisible(window.GetHandle()));
     }
 }
 
@@ -457,20 +458,20 @@ HOST_TEST(TitleBarFollowsTheAppsTheme) {
         // Once when the window opens, and again whenever the colours change.
         AttributeCalls().clear();
         RecordingWindow window;
-        ASSERT_TRUE(window.Open(L"themed", {10, 10}, {400, 300}));
-        EXPECT_EQ(::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0),
-                  LRESULT{0});
+        HOST_REQUIRE(window.Open(L"themed", {10, 10}, {400, 300}));
+        HOST_CHECK_EQ(::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0),
+                      LRESULT{0});
         const auto& calls = AttributeCalls();
         if (!row.dark) {
-            EXPECT_EQ(calls.size(), std::size_t{0});
+            HOST_CHECK_EQ(calls.size(), std::size_t{0});
             continue;
         }
-        EXPECT_EQ(calls.size(), std::size_t{2});
+        HOST_CHECK_EQ(calls.size(), std::size_t{2});
         for (const AttributeCall& call : calls) {
-            EXPECT_TRUE(call.window == window.GetHandle());
-            EXPECT_EQ(call.attribute, DWORD{20});
-            EXPECT_EQ(call.size, DWORD{4});
-            EXPECT_EQ(call.value, *row.dark);
+            HOST_CHECK(call.window == window.GetHandle());
+            HOST_CHECK_EQ(call.attribute, DWORD{20});
+            HOST_CHECK_EQ(call.size, DWORD{4});
+            HOST_CHECK_EQ(call.value, *row.dark);
         }
     }
 }
@@ -480,11 +481,11 @@ HOST_TEST(TitleBarSwitchesWhenTheThemeChangesWhileOpen) {
     const AttributeRecorder recorder;
     AppsThemeSetting::SetNumber(1);
     RecordingWindow window;
-    ASSERT_TRUE(window.Open(L"switching", {10, 10}, {400, 300}));
+    HOST_REQUIRE(window.Open(L"switching", {10, 10}, {400, 300}));
     AppsThemeSetting::SetNumber(0);
     ::SendMessageW(window.GetHandle(), WM_DWMCOLORIZATIONCOLORCHANGED, 0, 0);
     const auto& calls = AttributeCalls();
-    ASSERT_TRUE(calls.size() == 2);
-    EXPECT_EQ(calls[0].value, FALSE);
-    EXPECT_EQ(calls[1].value, TRUE);
+    HOST_REQUIRE(calls.size() == 2);
+    HOST_CHECK_EQ(calls[0].value, FALSE);
+    HOST_CHECK_EQ(calls[1].value, TRUE);
 }

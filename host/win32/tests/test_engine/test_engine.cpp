@@ -75,7 +75,7 @@ struct State {
     std::optional<std::string> appId;
 };
 
-State& state() {
+State& TheState() {
     static State instance;
     return instance;
 }
@@ -84,17 +84,17 @@ void ReadEnvironment();
 
 void Log(const std::string& line) {
     ReadEnvironment();
-    if (state().logPath.empty()) {
+    if (TheState().logPath.empty()) {
         return;
     }
-    if (FILE* file = std::fopen(state().logPath.c_str(), "ab")) {
+    if (FILE* file = std::fopen(TheState().logPath.c_str(), "ab")) {
         std::fprintf(file, "%s\n", line.c_str());
         std::fclose(file);
     }
 }
 
 void Misuse(const char* function) {
-    ++state().record.misuses;
+    ++TheState().record.misuses;
     Log(std::string("misuse ") + function);
 }
 
@@ -165,7 +165,7 @@ LRESULT CALLBACK AfterWindowProcedure(int code, WPARAM wparam, LPARAM lparam) {
 
 // The switches of a host started by a test, read once, at the first call that needs them.
 void ReadEnvironment() {
-    State& s = state();
+    State& s = TheState();
     if (s.environmentRead) {
         return;
     }
@@ -200,7 +200,7 @@ HWND TopLevelOf(const VtView_& view) {
 
 // One frame: the view has been drawn (or would have been), so the next-frame callback runs.
 void DrawFrame(VtViewController_& controller) {
-    State& s = state();
+    State& s = TheState();
     HWND top = TopLevelOf(controller.view);
     const bool visible = top != nullptr && ::IsWindowVisible(top) != FALSE;
     ++s.record.frames;
@@ -259,13 +259,13 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         ::DrawTextW(context, L"test engine view", -1, &area,
                     DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         ::EndPaint(window, &paint);
-        if (controller != nullptr && state().config.frames != VtTestFramesNever) {
+        if (controller != nullptr && TheState().config.frames != VtTestFramesNever) {
             DrawFrame(*controller);
         }
         return 0;
     }
     case renderMessage:
-        if (controller != nullptr && state().config.frames != VtTestFramesNever) {
+        if (controller != nullptr && TheState().config.frames != VtTestFramesNever) {
             DrawFrame(*controller);
         }
         return 0;
@@ -298,7 +298,7 @@ void RegisterViewClass() {
 }
 
 bool LiveEngine(VtEngineRef engine, const char* function) {
-    if (state().engines.count(engine) == 0) {
+    if (TheState().engines.count(engine) == 0) {
         Misuse(function);
         return false;
     }
@@ -306,7 +306,7 @@ bool LiveEngine(VtEngineRef engine, const char* function) {
 }
 
 bool LiveController(VtViewControllerRef controller, const char* function) {
-    if (state().controllers.count(controller) == 0) {
+    if (TheState().controllers.count(controller) == 0) {
         Misuse(function);
         return false;
     }
@@ -314,11 +314,11 @@ bool LiveController(VtViewControllerRef controller, const char* function) {
 }
 
 void DeleteEngine(VtEngineRef engine) {
-    state().engines.erase(engine);
-    if (state().newest == engine) {
-        state().newest = nullptr;
+    TheState().engines.erase(engine);
+    if (TheState().newest == engine) {
+        TheState().newest = nullptr;
     }
-    ++state().record.enginesDestroyed;
+    ++TheState().record.enginesDestroyed;
     Log("engine-destroyed");
     delete engine;
 }
@@ -327,7 +327,7 @@ void DeleteEngine(VtEngineRef engine) {
 // stands in for the shell: loaded before the executable's entry runs, it puts a recorder into the
 // executable's import of the call.
 HRESULT WINAPI RecordAppUserModelId(PCWSTR id) {
-    state().appId = id != nullptr ? Narrow(id) : std::string("(null)");
+    TheState().appId = id != nullptr ? Narrow(id) : std::string("(null)");
     return S_OK;
 }
 
@@ -375,7 +375,7 @@ extern "C" {
 
 VtEngineRef VtEngineCreate(const VtEngineProperties* properties) {
     ReadEnvironment();
-    State& s = state();
+    State& s = TheState();
     if (properties == nullptr || properties->structSize != sizeof(VtEngineProperties)) {
         Misuse("VtEngineCreate");
         return nullptr;
@@ -413,7 +413,7 @@ void VtEngineDestroy(VtEngineRef engine) {
 }
 
 VtViewControllerRef VtViewControllerCreate(int width, int height, VtEngineRef engine) {
-    State& s = state();
+    State& s = TheState();
     if (!LiveEngine(engine, "VtViewControllerCreate")) {
         return nullptr;
     }
@@ -458,7 +458,7 @@ VtViewControllerRef VtViewControllerCreate(int width, int height, VtEngineRef en
 }
 
 void VtViewControllerDestroy(VtViewControllerRef controller) {
-    State& s = state();
+    State& s = TheState();
     if (!LiveController(controller, "VtViewControllerDestroy")) {
         return;
     }
@@ -487,9 +487,9 @@ void VtViewControllerForceRedraw(VtViewControllerRef controller) {
     if (!LiveController(controller, "VtViewControllerForceRedraw")) {
         return;
     }
-    ++state().record.forcedRedraws;
+    ++TheState().record.forcedRedraws;
     Log("redraw");
-    if (state().config.frames != VtTestFramesNever) {
+    if (TheState().config.frames != VtTestFramesNever) {
         DrawFrame(*controller);
     }
 }
@@ -501,7 +501,7 @@ VtNativeWindow VtViewGetNativeWindow(VtViewRef view) {
 bool VtViewControllerHandleTopLevelWindowProc(VtViewControllerRef controller, HWND /*window*/,
                                               UINT message, WPARAM /*wparam*/, LPARAM /*lparam*/,
                                               LRESULT* result) {
-    State& s = state();
+    State& s = TheState();
     if (!LiveController(controller, "VtViewControllerHandleTopLevelWindowProc")) {
         return false;
     }
@@ -533,7 +533,7 @@ void VtEngineSetNextFrameCallback(VtEngineRef engine, VtNextFrameCallback callba
     if (!LiveEngine(engine, "VtEngineSetNextFrameCallback")) {
         return;
     }
-    ++state().record.callbacksSet;
+    ++TheState().record.callbacksSet;
     Log("callback-set");
     engine->nextFrame = callback;
     engine->nextFrameContext = context;
@@ -543,12 +543,12 @@ void VtEngineReloadSystemFonts(VtEngineRef engine) {
     if (!LiveEngine(engine, "VtEngineReloadSystemFonts")) {
         return;
     }
-    ++state().record.fontReloads;
+    ++TheState().record.fontReloads;
     Log("font-reload");
 }
 
 VtPluginRegistrarRef VtEngineGetPluginRegistrar(VtEngineRef engine, const char* pluginName) {
-    State& s = state();
+    State& s = TheState();
     if (!LiveEngine(engine, "VtEngineGetPluginRegistrar")) {
         return nullptr;
     }
@@ -605,19 +605,19 @@ VtNativeWindow VtRegistrarGetTopLevelWindow(VtPluginRegistrarRef registrar) {
 }
 
 void VtTestEngineConfigure(const VtTestEngineConfig* config) {
-    State& s = state();
+    State& s = TheState();
     s.config = *config;
     s.configuredByTest = true;
     s.record = VtTestEngineRecord{};
 }
 
 VtTestEngineRecord VtTestEngineGetRecord(void) {
-    return state().record;
+    return TheState().record;
 }
 
 bool VtTestEngineCallPlugin(const char* channel, const char* method, const char* argumentsJson,
                             char* answer, size_t answerSize) {
-    State& s = state();
+    State& s = TheState();
     VtReply_ reply;
     if (s.newest == nullptr || s.newest->channels.count(channel) == 0) {
         reply.text = "no handler on this channel";
