@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
 #include "storage/schedules_file.h"
 
 namespace {

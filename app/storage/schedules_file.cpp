@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
 
 namespace {
 

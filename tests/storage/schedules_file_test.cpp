@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "process_locale.h"
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
 
 using Json = nlohmann::ordered_json;
 

@@ -1,4 +1,4 @@
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
 
 #include <algorithm>
 #include <charconv>
