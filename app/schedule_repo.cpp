@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "storage/json/json_reader.h"
+#include "storage/json/utf8.h"
 #include "storage/schedules_file.h"
 
 namespace {

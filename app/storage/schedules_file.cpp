@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "storage/json/json_path.h"
 #include "storage/json/json_reader.h"
+#include "storage/json/json_writer.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 
 #include "process_locale.h"
 #include "storage/json/json_reader.h"
+#include "storage/json/json_writer.h"
 
 using Json = nlohmann::ordered_json;
 
