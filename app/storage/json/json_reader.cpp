@@ -41,7 +41,7 @@ inline bool plainString(std::string_view text, std::size_t& at, std::string_view
     return false;
 }
 
-// Where the next token begins: `at`, or the end of the white space there. JsonReader::skipSpace()
+// Where the next token begins: `at`, or the end of the white space there. JsonReader::_skipSpace()
 // does the same; the readers that run most often call this instead, which has the loop inlined.
 inline std::size_t tokenStart(std::string_view text, std::size_t at) {
     if (at < text.size() && static_cast<unsigned char>(text.data()[at]) > ' ') {
@@ -191,32 +191,32 @@ Result<nlohmann::ordered_json> parseJsonText(std::string_view text) {
 }
 
 std::size_t JsonReader::offset() {
-    skipSpace();
+    _skipSpace();
     return _at;
 }
 
 bool JsonReader::end() {
-    skipSpace();
+    _skipSpace();
     if (_at < _text.size()) {
-        return failExpecting("the end of the text after the JSON value");
+        return _failExpecting("the end of the text after the JSON value");
     }
     return true;
 }
 
 bool JsonReader::value(Json& out) {
-    return value(out, 0);
+    return _value(out, 0);
 }
 
-bool JsonReader::value(Json& out, int depth) {
-    skipSpace();
+bool JsonReader::_value(Json& out, int depth) {
+    _skipSpace();
     if (_at >= _text.size()) {
-        return fail(_at, "expected a value, found the end of the text");
+        return _fail(_at, "expected a value, found the end of the text");
     }
     switch (_text[_at]) {
     case '{':
-        return object(out, depth + 1);
+        return _object(out, depth + 1);
     case '[':
-        return array(out, depth + 1);
+        return _array(out, depth + 1);
     case '"':
         out = Json::string_t();
         return string(out.get_ref<Json::string_t&>());
@@ -231,16 +231,16 @@ bool JsonReader::value(Json& out, int depth) {
         return word("null");
     default:
         if (_text[_at] == '-' || isDigit(_text[_at])) {
-            return number(out);
+            return _number(out);
         }
-        return failExpecting("a value");
+        return _failExpecting("a value");
     }
 }
 
-bool JsonReader::object(Json& out, int depth) {
+bool JsonReader::_object(Json& out, int depth) {
     if (depth > jsonMaxDepth) {
-        return fail(_at, "arrays and objects are nested more than " + std::to_string(jsonMaxDepth) +
-                             " levels deep");
+        return _fail(_at, "arrays and objects are nested more than " +
+                              std::to_string(jsonMaxDepth) + " levels deep");
     }
     ++_at;
     // The members are read in order first and made into the object once all are known, so that a
@@ -254,7 +254,7 @@ bool JsonReader::object(Json& out, int depth) {
                 return false;
             }
             read.emplace_back(std::string(name), Json());
-            if (!value(read.back().second, depth)) {
+            if (!_value(read.back().second, depth)) {
                 return false;
             }
             if (skip(',')) {
@@ -263,7 +263,7 @@ bool JsonReader::object(Json& out, int depth) {
             if (skip('}')) {
                 break;
             }
-            return failExpecting("',' or '}' after an object member");
+            return _failExpecting("',' or '}' after an object member");
         }
     }
     out = Json::object();
@@ -271,10 +271,10 @@ bool JsonReader::object(Json& out, int depth) {
     return true;
 }
 
-bool JsonReader::array(Json& out, int depth) {
+bool JsonReader::_array(Json& out, int depth) {
     if (depth > jsonMaxDepth) {
-        return fail(_at, "arrays and objects are nested more than " + std::to_string(jsonMaxDepth) +
-                             " levels deep");
+        return _fail(_at, "arrays and objects are nested more than " +
+                              std::to_string(jsonMaxDepth) + " levels deep");
     }
     ++_at;
     out = Json::array();
@@ -283,7 +283,7 @@ bool JsonReader::array(Json& out, int depth) {
         return true;
     }
     for (;;) {
-        if (!value(elements.emplace_back(), depth)) {
+        if (!_value(elements.emplace_back(), depth)) {
             return false;
         }
         if (skip(',')) {
@@ -292,7 +292,7 @@ bool JsonReader::array(Json& out, int depth) {
         if (skip(']')) {
             return true;
         }
-        return failExpecting("',' or ']' after an array element");
+        return _failExpecting("',' or ']' after an array element");
     }
 }
 
@@ -303,7 +303,7 @@ bool JsonReader::array(Json& out, int depth) {
 bool JsonReader::string(std::string& out) {
     _at = tokenStart(_text, _at);
     if (_at >= _text.size() || _text[_at] != '"') {
-        return failExpecting("a string");
+        return _failExpecting("a string");
     }
     const std::size_t start = _at + 1;
     _at = plainAsciiEnd(_text, start);
@@ -312,19 +312,19 @@ bool JsonReader::string(std::string& out) {
         ++_at;
         return true;
     }
-    return stringRest(&out);
+    return _stringRest(&out);
 }
 
 bool JsonReader::string(std::string_view& out, std::string& buffer) {
     _at = tokenStart(_text, _at);
     if (_at >= _text.size() || _text[_at] != '"') {
-        return failExpecting("a string");
+        return _failExpecting("a string");
     }
     const std::size_t start = _at + 1;
     if (plainString(_text, _at, out)) {
         return true;
     }
-    return stringViewRest(start, out, buffer);
+    return _stringViewRest(start, out, buffer);
 }
 
 bool JsonReader::key(std::string_view& out, std::string& buffer) {
@@ -334,11 +334,11 @@ bool JsonReader::key(std::string_view& out, std::string& buffer) {
     std::size_t at = tokenStart(text, _at);
     if (at >= text.size() || text[at] != '"') {
         _at = at;
-        return failExpecting("a member name in double quotes");
+        return _failExpecting("a member name in double quotes");
     }
     if (const std::size_t start = at + 1; !plainString(text, at, out)) {
         _at = at;
-        if (!stringViewRest(start, out, buffer)) {
+        if (!_stringViewRest(start, out, buffer)) {
             return false;
         }
         at = _at;
@@ -347,7 +347,7 @@ bool JsonReader::key(std::string_view& out, std::string& buffer) {
         at = whiteSpaceEnd(text, at);
         if (at >= text.size() || text[at] != ':') {
             _at = at;
-            return failExpecting("':' after the member name");
+            return _failExpecting("':' after the member name");
         }
     }
     ++at;
@@ -363,7 +363,7 @@ bool JsonReader::key(std::string_view& out, std::string& buffer) {
 // string(out, buffer) for the string that begins at `start`, once its first run of plain ASCII
 // has ended at the current offset on something other than its closing quote. A string that only
 // holds UTF-8 sequences besides is still shown where it lies; one with an escape is decoded.
-bool JsonReader::stringViewRest(std::size_t start, std::string_view& out, std::string& buffer) {
+bool JsonReader::_stringViewRest(std::size_t start, std::string_view& out, std::string& buffer) {
     _at = plainRunEnd(_text, _at);
     if (_at < _text.size() && _text[_at] == '"') {
         out = std::string_view(_text.data() + start, _at - start);
@@ -371,7 +371,7 @@ bool JsonReader::stringViewRest(std::size_t start, std::string_view& out, std::s
         return true;
     }
     buffer.assign(_text.data() + start, _at - start);
-    if (!stringRest(&buffer)) {
+    if (!_stringRest(&buffer)) {
         return false;
     }
     out = buffer;
@@ -381,20 +381,20 @@ bool JsonReader::stringViewRest(std::size_t start, std::string_view& out, std::s
 bool JsonReader::skipString() {
     _at = tokenStart(_text, _at);
     if (_at >= _text.size() || _text[_at] != '"') {
-        return failExpecting("a string");
+        return _failExpecting("a string");
     }
     _at = plainAsciiEnd(_text, _at + 1);
     if (_at < _text.size() && _text[_at] == '"') {
         ++_at;
         return true;
     }
-    return stringRest(nullptr);
+    return _stringRest(nullptr);
 }
 
 // The rest of a string whose opening quote has been read, appended to `out`, or only checked when
 // there is no `out`. Runs of plain characters go at once, their UTF-8 checked on the way; only
 // escapes are taken one by one.
-bool JsonReader::stringRest(std::string* out) {
+bool JsonReader::_stringRest(std::string* out) {
     for (;;) {
         const std::size_t runStart = _at;
         _at = plainRunEnd(_text, _at);
@@ -402,7 +402,7 @@ bool JsonReader::stringRest(std::string* out) {
             out->append(_text.data() + runStart, _at - runStart);
         }
         if (_at >= _text.size()) {
-            return fail(_at, "the text ends inside a string");
+            return _fail(_at, "the text ends inside a string");
         }
         const auto c = static_cast<unsigned char>(_text[_at]);
         if (c == '"') {
@@ -410,21 +410,21 @@ bool JsonReader::stringRest(std::string* out) {
             return true;
         }
         if (c >= 0x80) {
-            return fail(_at, notUtf8(c));
+            return _fail(_at, notUtf8(c));
         }
         if (c != '\\') {
-            return fail(_at, "a control character (" + here() +
-                                 ") must be written as an escape inside a string");
+            return _fail(_at, "a control character (" + _here() +
+                                  ") must be written as an escape inside a string");
         }
-        if (!escape(out)) {
+        if (!_escape(out)) {
             return false;
         }
     }
 }
 
-bool JsonReader::escape(std::string* out) {
+bool JsonReader::_escape(std::string* out) {
     if (_at + 1 >= _text.size()) {
-        return fail(_at + 1, "the text ends inside a string");
+        return _fail(_at + 1, "the text ends inside a string");
     }
     const char kind = _text[_at + 1];
     char plain = 0;
@@ -450,10 +450,10 @@ bool JsonReader::escape(std::string* out) {
         plain = '\t';
         break;
     case 'u':
-        return unicodeEscape(out);
+        return _unicodeEscape(out);
     default:
         ++_at;
-        return fail(_at, "invalid escape: a backslash cannot be followed by " + here());
+        return _fail(_at, "invalid escape: a backslash cannot be followed by " + _here());
     }
     if (out) {
         out->push_back(plain);
@@ -464,16 +464,16 @@ bool JsonReader::escape(std::string* out) {
 
 // \uXXXX. A high surrogate directly followed by an escaped low surrogate is one code point; any
 // other surrogate half is kept on its own.
-bool JsonReader::unicodeEscape(std::string* out) {
-    const std::optional<std::uint32_t> unit = hexQuad(_at + 2);
+bool JsonReader::_unicodeEscape(std::string* out) {
+    const std::optional<std::uint32_t> unit = _hexQuad(_at + 2);
     if (!unit) {
-        return fail(_at, "\\u must be followed by four hexadecimal digits");
+        return _fail(_at, "\\u must be followed by four hexadecimal digits");
     }
     _at += 6;
     std::uint32_t codePoint = *unit;
     if (codePoint >= 0xD800 && codePoint <= 0xDBFF && _at + 1 < _text.size() &&
         _text[_at] == '\\' && _text[_at + 1] == 'u') {
-        const std::optional<std::uint32_t> low = hexQuad(_at + 2);
+        const std::optional<std::uint32_t> low = _hexQuad(_at + 2);
         if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
             codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
             _at += 6;
@@ -485,7 +485,7 @@ bool JsonReader::unicodeEscape(std::string* out) {
     return true;
 }
 
-std::optional<std::uint32_t> JsonReader::hexQuad(std::size_t at) const {
+std::optional<std::uint32_t> JsonReader::_hexQuad(std::size_t at) const {
     if (_text.size() < 4 || at > _text.size() - 4) {
         return std::nullopt;
     }
@@ -500,34 +500,34 @@ std::optional<std::uint32_t> JsonReader::hexQuad(std::size_t at) const {
     return value;
 }
 
-std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
-    skipSpace();
+std::optional<JsonReader::NumberToken> JsonReader::_numberToken() {
+    _skipSpace();
     NumberToken token{_at, false, true, false};
     if (_at < _text.size() && _text[_at] == '-') {
         token.negative = true;
         ++_at;
     }
     if (_at >= _text.size() || !isDigit(_text[_at])) {
-        failExpecting(token.negative ? "a digit after '-'" : "a number");
+        _failExpecting(token.negative ? "a digit after '-'" : "a number");
         return std::nullopt;
     }
     if (_text[_at] == '0') {
         ++_at;
         if (_at < _text.size() && isDigit(_text[_at])) {
-            fail(_at, "a number cannot have a leading zero");
+            _fail(_at, "a number cannot have a leading zero");
             return std::nullopt;
         }
     } else {
-        skipDigits();
+        _skipDigits();
     }
     if (_at < _text.size() && _text[_at] == '.') {
         token.integral = false;
         ++_at;
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            failExpecting("a digit after the decimal point");
+            _failExpecting("a digit after the decimal point");
             return std::nullopt;
         }
-        skipDigits();
+        _skipDigits();
     }
     if (_at < _text.size() && (_text[_at] == 'e' || _text[_at] == 'E')) {
         token.integral = false;
@@ -537,25 +537,25 @@ std::optional<JsonReader::NumberToken> JsonReader::numberToken() {
             ++_at;
         }
         if (_at >= _text.size() || !isDigit(_text[_at])) {
-            failExpecting("a digit in the exponent");
+            _failExpecting("a digit in the exponent");
             return std::nullopt;
         }
-        skipDigits();
+        _skipDigits();
     }
     return token;
 }
 
 std::optional<std::int64_t> JsonReader::integer() {
-    skipSpace();
+    _skipSpace();
     if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
         return number->value();
     }
-    return exactInteger();
+    return _exactInteger();
 }
 
 // integer() for any number that readShortInteger does not read.
-std::optional<std::int64_t> JsonReader::exactInteger() {
-    const std::optional<NumberToken> token = numberToken();
+std::optional<std::int64_t> JsonReader::_exactInteger() {
+    const std::optional<NumberToken> token = _numberToken();
     if (!token || !token->integral) {
         return std::nullopt;
     }
@@ -566,7 +566,7 @@ std::optional<std::int64_t> JsonReader::exactInteger() {
     return value;
 }
 
-bool JsonReader::number(Json& out) {
+bool JsonReader::_number(Json& out) {
     // Held as the exact path below holds them: negative integers (-0 too) as number_integer.
     if (const std::optional<ShortInteger> number = readShortInteger(_text, _at)) {
         if (number->negative) {
@@ -576,7 +576,7 @@ bool JsonReader::number(Json& out) {
         }
         return true;
     }
-    const std::optional<NumberToken> token = numberToken();
+    const std::optional<NumberToken> token = _numberToken();
     if (!token) {
         return false;
     }
@@ -614,27 +614,27 @@ bool JsonReader::number(Json& out) {
     return true;
 }
 
-void JsonReader::skipDigits() {
+void JsonReader::_skipDigits() {
     while (_at < _text.size() && isDigit(_text[_at])) {
         ++_at;
     }
 }
 
 bool JsonReader::word(std::string_view spelling) {
-    skipSpace();
+    _skipSpace();
     if (_text.substr(_at, spelling.size()) != spelling) {
-        return failExpecting("a value");
+        return _failExpecting("a value");
     }
     _at += spelling.size();
     return true;
 }
 
-void JsonReader::skipWhiteSpace() {
+void JsonReader::_skipWhiteSpace() {
     _at = whiteSpaceEnd(_text, _at);
 }
 
 // The character at the current offset, as an error text shows it.
-std::string JsonReader::here() const {
+std::string JsonReader::_here() const {
     if (_at >= _text.size()) {
         return "the end of the text";
     }
@@ -656,11 +656,11 @@ std::string JsonReader::here() const {
     return "'" + std::string(_text.substr(_at, length)) + "'";
 }
 
-bool JsonReader::failExpecting(std::string_view expected) {
-    return fail(_at, "expected " + std::string(expected) + ", found " + here());
+bool JsonReader::_failExpecting(std::string_view expected) {
+    return _fail(_at, "expected " + std::string(expected) + ", found " + _here());
 }
 
-bool JsonReader::fail(std::size_t at, std::string message) {
+bool JsonReader::_fail(std::size_t at, std::string message) {
     _errorAt = std::min(at, _text.size());
     _error = std::move(message);
     return false;

@@ -50,12 +50,12 @@ public:
 
     // The next character after white space, or '\0' at the end of the text.
     char peek() {
-        skipSpace();
+        _skipSpace();
         return _at < _text.size() ? _text[_at] : '\0';
     }
     // Skips white space, and `c` if it comes next.
     bool skip(char c) {
-        skipSpace();
+        _skipSpace();
         if (_at < _text.size() && _text[_at] == c) {
             ++_at;
             return true;
@@ -86,14 +86,14 @@ public:
     Error error() const;
 
 private:
-    bool value(nlohmann::ordered_json& out, int depth);
-    bool object(nlohmann::ordered_json& out, int depth);
-    bool array(nlohmann::ordered_json& out, int depth);
-    bool stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
-    bool stringRest(std::string* out);
-    bool escape(std::string* out);
-    bool unicodeEscape(std::string* out);
-    std::optional<std::uint32_t> hexQuad(std::size_t at) const;
+    bool _value(nlohmann::ordered_json& out, int depth);
+    bool _object(nlohmann::ordered_json& out, int depth);
+    bool _array(nlohmann::ordered_json& out, int depth);
+    bool _stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
+    bool _stringRest(std::string* out);
+    bool _escape(std::string* out);
+    bool _unicodeEscape(std::string* out);
+    std::optional<std::uint32_t> _hexQuad(std::size_t at) const;
     // Scans a number; its text is [start, _at).
     struct NumberToken {
         std::size_t start;
@@ -101,22 +101,22 @@ private:
         bool integral;
         bool negativeExponent;
     };
-    std::optional<NumberToken> numberToken();
-    std::optional<std::int64_t> exactInteger();
-    bool number(nlohmann::ordered_json& out);
-    void skipDigits();
+    std::optional<NumberToken> _numberToken();
+    std::optional<std::int64_t> _exactInteger();
+    bool _number(nlohmann::ordered_json& out);
+    void _skipDigits();
     // Most tokens follow the one before directly: the test for that is made where the reader is
     // used, and only what may be white space goes further.
-    void skipSpace() {
+    void _skipSpace() {
         if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
-            skipWhiteSpace();
+            _skipWhiteSpace();
         }
     }
-    void skipWhiteSpace();
-    std::string here() const;
-    bool fail(std::size_t at, std::string message);
+    void _skipWhiteSpace();
+    std::string _here() const;
+    bool _fail(std::size_t at, std::string message);
     // Fails at the current offset: "expected `expected`, found" what is there.
-    bool failExpecting(std::string_view expected);
+    bool _failExpecting(std::string_view expected);
 
     std::string_view _text;
     std::size_t _at = 0;

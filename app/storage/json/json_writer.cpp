@@ -12,6 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Spaces per level of nesting.
+constexpr std::size_t indentWidth = 4;
+
 // `value` in `digits` lower-case hexadecimal digits, as \u escapes are written.
 std::string hex(std::uint32_t value, int digits) {
     static constexpr char digitChars[] = "0123456789abcdef";
@@ -134,56 +137,56 @@ std::string writeJsonText(const nlohmann::ordered_json& value) {
 }
 
 void JsonWriter::beginObject() {
-    beginValue();
+    _beginValue();
     _text.push_back('{');
     _open.push_back(false);
 }
 
 void JsonWriter::endObject() {
-    endContainer('}');
+    _endContainer('}');
 }
 
 void JsonWriter::beginArray() {
-    beginValue();
+    _beginValue();
     _text.push_back('[');
     _open.push_back(false);
 }
 
 void JsonWriter::endArray() {
-    endContainer(']');
+    _endContainer(']');
 }
 
 void JsonWriter::key(std::string_view name) {
-    beginValue();
+    _beginValue();
     writeString(_text, name);
     _text += ": ";
     _afterKey = true;
 }
 
 void JsonWriter::string(std::string_view value) {
-    beginValue();
+    _beginValue();
     writeString(_text, value);
 }
 
 void JsonWriter::integer(std::int64_t value) {
-    beginValue();
+    _beginValue();
     char digits[24];
     _text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
 }
 
 void JsonWriter::integer(std::uint64_t value) {
-    beginValue();
+    _beginValue();
     char digits[24];
     _text.append(digits, std::to_chars(std::begin(digits), std::end(digits), value).ptr);
 }
 
 void JsonWriter::literal(std::string_view text) {
-    beginValue();
+    _beginValue();
     _text += text;
 }
 
 // A value or a key inside a container starts a new line, after a comma unless it is the first.
-void JsonWriter::beginValue() {
+void JsonWriter::_beginValue() {
     if (_afterKey) {
         _afterKey = false;
         return;
@@ -196,7 +199,7 @@ void JsonWriter::beginValue() {
     _text.append(_open.size() * indentWidth, ' ');
 }
 
-void JsonWriter::endContainer(char close) {
+void JsonWriter::_endContainer(char close) {
     const bool hadMembers = _open.back();
     _open.pop_back();
     if (hadMembers) {

@@ -35,10 +35,8 @@ public:
     std::string take() { return std::move(_text); }
 
 private:
-    static constexpr std::size_t indentWidth = 4;
-
-    void beginValue();
-    void endContainer(char close);
+    void _beginValue();
+    void _endContainer(char close);
 
     std::string _text;
     // For each open object or array, whether it has a member yet.
