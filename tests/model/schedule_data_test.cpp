@@ -189,10 +189,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScheduleDataFailureTest, testing::ValuesIn(failu
                              return std::string(info.param.name);
                          });
 
-TEST(ScheduleDataTest, ScheduleFromMapNamesTheObjectItWasGiven) {
-    Result<Schedule> schedule = Schedule::fromMap(Json::parse(R"({"title": []})"), "entry");
-    ASSERT_FALSE(schedule.ok());
-    EXPECT_EQ(schedule.error().message, "at entry.title: expected a string, found an array");
-}
-
 } // namespace

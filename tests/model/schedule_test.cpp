@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include "manual_clock.h"
@@ -287,6 +289,13 @@ TEST_F(ScheduleTest, TimerAtAndRemoveOutsideTheListGiveNothing) {
     EXPECT_EQ(schedule.timerAt(1), nullptr);
     EXPECT_EQ(schedule.remove(1), nullptr);
     EXPECT_EQ(schedule.timers().size(), 1U);
+}
+
+TEST(ScheduleFromMapTest, NamesTheObjectItWasGiven) {
+    Result<Schedule> schedule =
+        Schedule::fromMap(nlohmann::ordered_json::parse(R"({"title": []})"), "entry");
+    ASSERT_FALSE(schedule.ok());
+    EXPECT_EQ(schedule.error().message, "at entry.title: expected a string, found an array");
 }
 
 } // namespace
