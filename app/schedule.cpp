@@ -147,9 +147,9 @@ nlohmann::ordered_json Schedule::toMap() const {
     return map;
 }
 
-Result<Schedule> Schedule::fromMap(const nlohmann::ordered_json& map, const std::string& where,
+Result<Schedule> Schedule::fromMap(const nlohmann::ordered_json& map, const ValuePath& where,
                                    const Clock& clock) {
-    const MapPath path{nullptr, where, 0};
+    const MapPath path(where);
     if (!map.is_object()) {
         return mismatch(path, "an object", map);
     }

@@ -274,7 +274,9 @@ Result<T> ScheduleRepo::_readFile(
     // Reading never creates the file.
     Result<T> data = decode(path.value(), contents.value());
     if (!data) {
-        return Error{displayPath(path.value()) + ", " + data.error().message};
+        Error error = data.error();
+        error.addContext(displayPath(path.value()));
+        return error;
     }
     return data;
 }

@@ -35,30 +35,28 @@ std::string describe(const Json& value) {
 
 } // namespace
 
-std::string MapPath::text() const {
-    if (!parent) {
-        return std::string(member);
+ValuePath MapPath::steps() const {
+    if (!_parent) {
+        return *_base;
     }
-    std::string out = parent->text();
-    if (member.empty()) {
-        return out + "[" + std::to_string(index) + "]";
+    ValuePath path = _parent->steps();
+    if (_member.empty()) {
+        path.emplace_back(_index);
+    } else {
+        path.emplace_back(std::string(_member));
     }
-    return out.empty() ? std::string(member) : out + "." + std::string(member);
+    return path;
 }
 
-std::string MapPath::name() const {
-    const std::string out = text();
-    return out.empty() ? "the top level" : out;
-}
-
-Error mismatch(const MapPath& path, const std::string& expected, const Json& found) {
-    return Error{"at " + path.name() + ": expected " + expected + ", found " + describe(found)};
+Error mismatch(const MapPath& path, std::string_view expected, const Json& found) {
+    return Error::about(path.steps(),
+                        "expected " + std::string(expected) + ", found " + describe(found));
 }
 
 Result<const Json*> member(const Json& object, const MapPath& path, std::string_view name) {
     const auto found = object.find(name);
     if (found == object.end()) {
-        return Error{"at " + path.name() + ": the member \"" + std::string(name) + "\" is missing"};
+        return Error::about(path.steps(), "the member \"" + std::string(name) + "\" is missing");
     }
     return &*found;
 }
@@ -87,16 +85,16 @@ Result<std::int64_t> integerMember(const Json& object, const MapPath& path, std:
         return value.get<std::int64_t>();
     case Json::value_t::number_unsigned:
         if (value.get<std::uint64_t>() > largest) {
-            return Error{"at " + (path / name).name() + ": " + value.dump() +
-                         " is out of the signed 64-bit range"};
+            return Error::about((path / name).steps(),
+                                value.dump() + " is out of the signed 64-bit range");
         }
         return static_cast<std::int64_t>(value.get<std::uint64_t>());
     case Json::value_t::number_float: {
         // Integers too large even for 64 unsigned bits are read as floating-point numbers.
         const double number = value.get<double>();
         if (!std::isfinite(number) || std::abs(number) >= 0x1p63) {
-            return Error{"at " + (path / name).name() +
-                         ": the number is out of the signed 64-bit range"};
+            return Error::about((path / name).steps(),
+                                "the number is out of the signed 64-bit range");
         }
         return mismatch(path / name, "an integer without fraction or exponent", value);
     }

@@ -25,7 +25,8 @@ nlohmann::ordered_json ScheduleData::toMap() const {
 }
 
 Result<ScheduleData> ScheduleData::fromMap(const nlohmann::ordered_json& map, const Clock& clock) {
-    const MapPath top;
+    const ValuePath topLevel;
+    const MapPath top(topLevel);
     if (!map.is_object()) {
         return mismatch(top, "an object", map);
     }
@@ -40,9 +41,11 @@ Result<ScheduleData> ScheduleData::fromMap(const nlohmann::ordered_json& map, co
     }
     const auto& list = schedules.value()->get_ref<const Json::array_t&>();
     data.schedules.reserve(list.size());
+    // One path for every schedule, its index changed for each.
+    ValuePath where{std::string("schedules"), std::size_t{0}};
     for (std::size_t i = 0; i < list.size(); ++i) {
-        Result<Schedule> schedule =
-            Schedule::fromMap(list[i], "schedules[" + std::to_string(i) + "]", clock);
+        where.back() = i;
+        Result<Schedule> schedule = Schedule::fromMap(list[i], where, clock);
         if (!schedule) {
             return schedule.error();
         }

@@ -190,35 +190,59 @@ TEST(SchedulesFileTest, ReadsEveryFileAsTheMapWouldSayWhateverItsShape) {
     }
 }
 
-// Errors about the data give the line and column of the value they are about, then its path.
+// Errors about the data give the line and column of the value they are about, then its path: in
+// the message, and as data.
 TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
     struct Case {
         std::string_view text;
         std::string_view error;
+        TextPosition position;
+        std::optional<ValuePath> path;
     };
     const Case cases[] = {
         {"{\n    \"schedules\": [\n        {\"title\": \"A\", \"timers\": [\n"
          "            {\"name\": \"x\", \"minutes\": \"5\", \"seconds\": 0}]}]}",
          "line 4, column 38: at schedules[0].timers[0].minutes: expected an integer, found a "
-         "string"},
+         "string",
+         {4, 38},
+         ValuePath{"schedules", 0u, "timers", 0u, "minutes"}},
         {"{\"schedules\": [{\"title\": \"A\", \"timers\": []},\n  {\"timers\": []}]}",
-         "line 2, column 3: at schedules[1]: the member \"title\" is missing"},
+         "line 2, column 3: at schedules[1]: the member \"title\" is missing",
+         {2, 3},
+         ValuePath{"schedules", 1u}},
         {"{\"schedules\": [{\"title\": \"A\", \"timers\": [\n"
          "  {\"name\": \"x\", \"minutes\": 9223372036854775808, \"seconds\": 0}]}]}",
          "line 2, column 28: at schedules[0].timers[0].minutes: 9223372036854775808 is out of "
-         "the signed 64-bit range"},
+         "the signed 64-bit range",
+         {2, 28},
+         ValuePath{"schedules", 0u, "timers", 0u, "minutes"}},
         // A key given twice: the value read is the last one, and that is the one named.
         {"{\"default\": \"A\", \"schedules\": [],\n \"default\": 7}",
-         "line 2, column 13: at default: expected a string or null, found the integer 7"},
-        {"\xEF\xBB\xBF\n  [1]", "line 2, column 3: at the top level: expected an object, found an "
-                                "array"},
-        // Errors of the text itself had their place already.
-        {"{\"schedules\": [}", "line 1, column 16: expected a value, found '}'"},
+         "line 2, column 13: at default: expected a string or null, found the integer 7",
+         {2, 13},
+         ValuePath{"default"}},
+        {"\xEF\xBB\xBF\n  [1]",
+         "line 2, column 3: at the top level: expected an object, found an "
+         "array",
+         {2, 3},
+         ValuePath{}},
+        // Errors of the text itself had their place already, and are about no value.
+        {"{\"schedules\": [}",
+         "line 1, column 16: expected a value, found '}'",
+         {1, 16},
+         std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Result<ScheduleData> read = readSchedules(c.text);
-        ASSERT_FALSE(read.ok()) << c.text;
-        EXPECT_EQ(read.error().message, c.error) << c.text;
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, c.error);
+        EXPECT_EQ(read.error().position, c.position);
+        EXPECT_EQ(read.error().path, c.path);
+        Result<std::optional<Schedule>> alone = readDefaultScheduleText(c.text);
+        ASSERT_FALSE(alone.ok());
+        EXPECT_EQ(alone.error().position, c.position);
+        EXPECT_EQ(alone.error().path, c.path);
     }
 }
 

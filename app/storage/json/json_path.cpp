@@ -1,23 +1,24 @@
 #include "storage/json/json_path.h"
 
 #include <algorithm>
+#include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "storage/json/json_reader.h"
 
-std::optional<std::size_t> jsonValueOffset(std::string_view text,
-                                           const std::vector<JsonStep>& path) {
+std::optional<std::size_t> jsonValueOffset(std::string_view text, const ValuePath& path) {
     std::size_t at = 0;
-    for (const JsonStep& step : path) {
+    for (const ValueStep& step : path) {
         JsonReader reader(text, at);
         std::optional<std::size_t> found;
         nlohmann::ordered_json skipped;
-        if (step.member.empty()) {
+        if (const std::size_t* index = std::get_if<std::size_t>(&step)) {
             if (!reader.skip('[') || reader.skip(']')) {
                 return std::nullopt;
             }
-            for (std::size_t i = 0; i < step.index; ++i) {
+            for (std::size_t i = 0; i < *index; ++i) {
                 if (!reader.value(skipped) || !reader.skip(',')) {
                     return std::nullopt;
                 }
@@ -32,7 +33,7 @@ std::optional<std::size_t> jsonValueOffset(std::string_view text,
                 if (!reader.string(key) || !reader.skip(':')) {
                     return std::nullopt;
                 }
-                if (key == step.member) {
+                if (key == std::get<std::string>(step)) {
                     found = reader.offset();
                 }
                 if (!reader.value(skipped)) {

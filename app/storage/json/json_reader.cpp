@@ -161,10 +161,9 @@ void makeObject(Json::object_t& members, std::vector<std::pair<std::string, Json
 Result<std::string_view> checkJsonEncoding(std::string_view text) {
     text = withoutByteOrderMark(text);
     if (const std::size_t bad = invalidUtf8Offset(text); bad != std::string_view::npos) {
-        const TextPosition position = textPosition(text, bad);
-        return Error{"line " + std::to_string(position.line) + ", column " +
-                     std::to_string(position.column) + ": " +
-                     notUtf8(static_cast<unsigned char>(text[bad]))};
+        Error error{notUtf8(static_cast<unsigned char>(text[bad]))};
+        error.place(textPosition(text, bad));
+        return error;
     }
     return text;
 }
@@ -667,7 +666,7 @@ bool JsonReader::_fail(std::size_t at, std::string message) {
 }
 
 Error JsonReader::error() const {
-    const TextPosition position = textPosition(_text, _errorAt);
-    return Error{"line " + std::to_string(position.line) + ", column " +
-                 std::to_string(position.column) + ": " + _error};
+    Error error{_error};
+    error.place(textPosition(_text, _errorAt));
+    return error;
 }
