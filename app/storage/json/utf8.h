@@ -17,10 +17,14 @@
 // it back into the escape it was read from.
 //
 // The scans are inline: the reader calls them for every token, and they must be inlined there.
+// They are also static, so that each unit that includes them has its own copy: GCC inlines a
+// function private to its unit much more readily than one the linker may share between units, and
+// the reader's loops run measurably slower when these are shared (an eighth more time to find the
+// default schedule of a large file).
 
 // The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes there are not one.
 // Overlong forms, surrogates and code points above U+10FFFF are not well-formed.
-inline std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
+static inline std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) {
         return static_cast<unsigned char>(text[i]);
     };
@@ -94,7 +98,7 @@ constexpr std::uint64_t everyByte(unsigned char byte) {
 inline constexpr std::uint64_t highBits = everyByte(0x80);
 inline constexpr std::uint64_t lowBits = everyByte(0x7F);
 
-inline std::uint64_t load(const char* at) {
+static inline std::uint64_t load(const char* at) {
     std::uint64_t word = 0;
     std::memcpy(&word, at, sizeof word);
     return word;
@@ -102,7 +106,7 @@ inline std::uint64_t load(const char* at) {
 
 // The index in its word of the first marked byte, in the order the bytes lie in the text; `marks`
 // is not zero, and its only set bits are in the bytes marked.
-inline std::size_t firstMarked(std::uint64_t marks) {
+static inline std::size_t firstMarked(std::uint64_t marks) {
     if constexpr (std::endian::native == std::endian::little) {
         return static_cast<unsigned>(std::countr_zero(marks)) / 8;
     } else {
@@ -115,7 +119,7 @@ inline std::size_t firstMarked(std::uint64_t marks) {
 // Whether `c` ends a run of plain ASCII characters in a string: a quote, a backslash, a control
 // character, which must be written as an escape, or a byte of 0x80 or more, which begins a UTF-8
 // sequence to be checked.
-inline bool endsPlainAscii(char c) {
+static inline bool endsPlainAscii(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80;
 }
@@ -137,7 +141,7 @@ constexpr std::uint64_t plainAsciiEnds(std::uint64_t bytes) {
 
 // The offset of the first byte from `at` on for which endsPlainAscii holds, or the size of the
 // text when none does.
-inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
+static inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     while (at + word::size <= text.size()) {
         if (const std::uint64_t ends = plainAsciiEnds(word::load(data + at)); ends != 0) {
@@ -154,7 +158,7 @@ inline std::size_t plainAsciiEnd(std::string_view text, std::size_t at) {
 // The offset of the first byte from `at` on that ends a run of plain characters in a string, or
 // the size of the text when none does: a quote, a backslash, a control character, or the first
 // byte of a sequence that is not well-formed UTF-8. The sequences on the way are checked here.
-inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
+static inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
     for (;;) {
         at = plainAsciiEnd(text, at);
         if (at >= text.size() || static_cast<unsigned char>(text[at]) < 0x80) {
@@ -169,7 +173,7 @@ inline std::size_t plainRunEnd(std::string_view text, std::size_t at) {
 }
 
 // The offset of the first byte from `at` on that is not a space, or the size of the text.
-inline std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
+static inline std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     // Zero exactly in the bytes that are spaces.
     const auto others = [&](std::size_t offset) {
@@ -198,14 +202,14 @@ inline std::size_t spaceRunEnd(std::string_view text, std::size_t at) {
     return at;
 }
 
-inline bool isJsonWhiteSpace(char c) {
+static inline bool isJsonWhiteSpace(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t';
 }
 
 // The offset of the first byte from `at` on that is not JSON white space, or the size of the text.
 // White space between tokens is mostly one space, or a line break and the next line's
 // indentation, which goes a word at a time.
-inline std::size_t whiteSpaceEnd(std::string_view text, std::size_t at) {
+static inline std::size_t whiteSpaceEnd(std::string_view text, std::size_t at) {
     const char* const data = text.data();
     while (at < text.size() && isJsonWhiteSpace(data[at])) {
         ++at;
