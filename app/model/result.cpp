@@ -2,7 +2,8 @@
 
 namespace {
 
-// The path as error texts give it: schedules[2].timers[0].minutes, or "the top level".
+// The path as error texts give it: schedules[2].timers[0].minutes, or "the top level". Built by
+// appending, piece by piece: GCC 12 at -O3 takes `"[" + std::to_string(i)` for an overlapping copy.
 std::string describePath(const ValuePath& path) {
     if (path.empty()) {
         return "the top level";
@@ -10,9 +11,14 @@ std::string describePath(const ValuePath& path) {
     std::string text;
     for (const ValueStep& step : path) {
         if (const std::size_t* index = std::get_if<std::size_t>(&step)) {
-            text += "[" + std::to_string(*index) + "]";
+            text += '[';
+            text += std::to_string(*index);
+            text += ']';
         } else {
-            text += (text.empty() ? "" : ".") + std::get<std::string>(step);
+            if (!text.empty()) {
+                text += '.';
+            }
+            text += std::get<std::string>(step);
         }
     }
     return text;
@@ -21,17 +27,25 @@ std::string describePath(const ValuePath& path) {
 } // namespace
 
 Error Error::about(ValuePath path, std::string_view what) {
-    std::string message = "at " + describePath(path) + ": ";
+    std::string message = "at ";
+    message += describePath(path);
+    message += ": ";
     message += what;
     return Error{std::move(message), std::move(path)};
 }
 
 void Error::place(TextPosition where) {
     position = where;
-    message = "line " + std::to_string(where.line) + ", column " + std::to_string(where.column) +
-              ": " + message;
+    std::string placed = "line ";
+    placed += std::to_string(where.line);
+    placed += ", column ";
+    placed += std::to_string(where.column);
+    placed += ": ";
+    message.insert(0, placed);
 }
 
 void Error::addContext(std::string_view context) {
-    message = std::string(context) + ", " + message;
+    std::string text(context);
+    text += ", ";
+    message.insert(0, text);
 }
