@@ -1,11 +1,19 @@
 #include "schedule.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "model/map_members.h"
 #include "model/saturating.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+} // namespace
 
 Schedule::Schedule(const Clock& clock)
     : _stopwatch(clock) {}
@@ -137,4 +145,52 @@ nlohmann::ordered_json Schedule::toMap() const {
     map["title"] = _title;
     map["timers"] = std::move(timers);
     return map;
+}
+
+Result<Schedule> Schedule::fromMap(const nlohmann::ordered_json& map, const ValuePath& where,
+                                   const Clock& clock) {
+    const MapPath path(where);
+    if (!map.is_object()) {
+        return mismatch(path, "an object", map);
+    }
+    Schedule schedule(clock);
+
+    Result<std::string> title = stringMember(map, path, "title");
+    if (!title) {
+        return title.error();
+    }
+    schedule._title = std::move(title).value();
+
+    Result<const Json*> timers = member(map, path, "timers");
+    if (!timers) {
+        return timers.error();
+    }
+    const MapPath timersPath = path / "timers";
+    if (!timers.value()->is_array()) {
+        return mismatch(timersPath, "an array", *timers.value());
+    }
+    const auto& list = timers.value()->get_ref<const Json::array_t&>();
+    schedule._timers.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const Json& segment = list[i];
+        const MapPath segmentPath = timersPath[i];
+        if (!segment.is_object()) {
+            return mismatch(segmentPath, "an object", segment);
+        }
+        Result<std::string> name = stringMember(segment, segmentPath, "name");
+        if (!name) {
+            return name.error();
+        }
+        Result<std::int64_t> minutes = integerMember(segment, segmentPath, "minutes");
+        if (!minutes) {
+            return minutes.error();
+        }
+        Result<std::int64_t> seconds = integerMember(segment, segmentPath, "seconds");
+        if (!seconds) {
+            return seconds.error();
+        }
+        schedule._timers.push_back(std::make_shared<Timer>(std::move(name).value(), minutes.value(),
+                                                           seconds.value(), clock));
+    }
+    return schedule;
 }

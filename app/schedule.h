@@ -56,8 +56,9 @@ public:
     // The title and the segments' plan fields as written to the schedules file.
     nlohmann::ordered_json toMap() const;
     // Reads one schedule object of the schedules file: a stopped schedule at index 0 whose
-    // segments all have fresh stopwatches. `where` names the object in error texts.
-    static Result<Schedule> fromMap(const nlohmann::ordered_json& map, const std::string& where,
+    // segments all have fresh stopwatches. `where` is the object's path in the file, which the
+    // errors give for the values they are about.
+    static Result<Schedule> fromMap(const nlohmann::ordered_json& map, const ValuePath& where,
                                     const Clock& clock = steadyClock());
 
 private:

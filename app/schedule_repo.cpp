@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "storage/json/json_text.h"
+#include "storage/json/utf8.h"
 #include "storage/schedules_file.h"
 
 namespace {
@@ -274,7 +274,9 @@ Result<T> ScheduleRepo::_readFile(
     // Reading never creates the file.
     Result<T> data = decode(path.value(), contents.value());
     if (!data) {
-        return Error{displayPath(path.value()) + ", " + data.error().message};
+        Error error = data.error();
+        error.addContext(displayPath(path.value()));
+        return error;
     }
     return data;
 }

@@ -15,7 +15,8 @@
 
 #include "model/schedule_data.h"
 #include "schedule_repo.h"
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
+#include "storage/json/json_writer.h"
 #include "storage/schedules_file.h"
 #include "storage/schedules_folder.h"
 

@@ -1,13 +1,14 @@
 #include "storage/schedules_file.h"
 
-#include <charconv>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "storage/json/json_text.h"
+#include "storage/json/json_path.h"
+#include "storage/json/json_reader.h"
+#include "storage/json/json_writer.h"
 
 namespace {
 
@@ -203,56 +204,6 @@ private:
     std::string _keyBuffer;
 };
 
-bool isNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// ScheduleData::fromMap names the value an error is about as a path at the start of its text:
-// "at schedules[0].timers[1].minutes: ..." or "at the top level: ...". The steps of that path, or
-// none when `message` starts with no path.
-std::optional<std::vector<JsonStep>> pathOf(std::string_view message) {
-    constexpr std::string_view lead = "at ";
-    const std::size_t end = message.find(": ");
-    if (message.substr(0, lead.size()) != lead || end == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const std::string_view path = message.substr(lead.size(), end - lead.size());
-    std::vector<JsonStep> steps;
-    if (path == "the top level") {
-        return steps;
-    }
-    std::size_t at = 0;
-    while (at < path.size()) {
-        if (!steps.empty()) {
-            if (path[at] == '[') {
-                const std::size_t close = path.find(']', at);
-                std::size_t index = 0;
-                if (close == std::string_view::npos ||
-                    std::from_chars(path.data() + at + 1, path.data() + close, index).ptr !=
-                        path.data() + close) {
-                    return std::nullopt;
-                }
-                steps.push_back({{}, index});
-                at = close + 1;
-                continue;
-            }
-            if (path[at] != '.') {
-                return std::nullopt;
-            }
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < path.size() && isNameCharacter(path[at])) {
-            ++at;
-        }
-        if (at == start) {
-            return std::nullopt;
-        }
-        steps.push_back({std::string(path.substr(start, at - start)), 0});
-    }
-    return steps;
-}
-
 // The general way of reading the file: `text` decoded to a map, then the map read into schedules.
 // `checked` is `text` as checkJsonEncoding gave it back.
 Result<ScheduleData> readByMap(std::string_view text, std::string_view checked,
@@ -262,18 +213,17 @@ Result<ScheduleData> readByMap(std::string_view text, std::string_view checked,
         return map.error();
     }
     Result<ScheduleData> data = ScheduleData::fromMap(map.value(), clock);
-    if (data) {
+    if (data || !data.error().path) {
         return data;
     }
-    // The error names the value by its path; the line and column of the value go before it.
-    const std::optional<std::vector<JsonStep>> path = pathOf(data.error().message);
-    const std::optional<std::size_t> offset = path ? jsonValueOffset(checked, *path) : std::nullopt;
+    // The error is about the value at its path: the line and column of the value go before it.
+    const std::optional<std::size_t> offset = jsonValueOffset(checked, *data.error().path);
     if (!offset) {
         return data;
     }
-    const TextPosition position = textPosition(checked, *offset);
-    return Error{"line " + std::to_string(position.line) + ", column " +
-                 std::to_string(position.column) + ": " + data.error().message};
+    Error error = data.error();
+    error.place(textPosition(checked, *offset));
+    return error;
 }
 
 } // namespace

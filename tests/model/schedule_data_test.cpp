@@ -110,89 +110,132 @@ struct Failure {
     const char* name;
     const char* text;
     const char* message;
+    // The value the error is about.
+    ValuePath path;
 };
 
 class ScheduleDataFailureTest : public testing::TestWithParam<Failure> {};
 
+// The message names the value in words for the user; the path names it as data, which is how the
+// file's reader finds its line and column, whatever the words.
 TEST_P(ScheduleDataFailureTest, RejectsTheWholeFileNamingWhereItIsWrong) {
     Result<ScheduleData> data = ScheduleData::fromMap(Json::parse(GetParam().text));
     ASSERT_FALSE(data.ok());
     EXPECT_EQ(data.error().message, GetParam().message);
+    EXPECT_EQ(data.error().path, GetParam().path);
+    EXPECT_EQ(data.error().position, std::nullopt);
 }
 
 // Each case is a whole file; a good schedule comes first where it shows that nothing partial is
 // kept.
 const Failure failures[] = {
-    {"TopLevelArray", R"([])", "at the top level: expected an object, found an array"},
-    {"SchedulesMissing", R"({"default": "A"})",
-     R"(at the top level: the member "schedules" is missing)"},
-    {"SchedulesNotArray", R"({"schedules": {}})",
-     "at schedules: expected an array, found an object"},
-    {"ScheduleNotObject", R"({"schedules": [{"title": "A", "timers": []}, "B"]})",
-     "at schedules[1]: expected an object, found a string"},
-    {"DefaultNumber", R"({"default": 0, "schedules": []})",
-     "at default: expected a string or null, found the integer 0"},
-    {"DefaultFalse", R"({"default": false, "schedules": []})",
-     "at default: expected a string or null, found false"},
-    {"TitleMissing", R"({"schedules": [{"timers": []}]})",
-     R"(at schedules[0]: the member "title" is missing)"},
-    {"TitleNull", R"({"schedules": [{"title": null, "timers": []}]})",
-     "at schedules[0].title: expected a string, found null"},
-    {"TimersMissing", R"({"schedules": [{"title": "A"}]})",
-     R"(at schedules[0]: the member "timers" is missing)"},
-    {"TimersNotArray", R"({"schedules": [{"title": "A", "timers": "x"}]})",
-     "at schedules[0].timers: expected an array, found a string"},
-    {"SegmentNotObject", R"({"schedules": [{"title": "A", "timers": [[]]}]})",
-     "at schedules[0].timers[0]: expected an object, found an array"},
-    {"NameMissing", R"({"schedules": [{"title": "A", "timers": [{"minutes": 1, "seconds": 2}]}]})",
-     R"(at schedules[0].timers[0]: the member "name" is missing)"},
+    {"TopLevelArray", R"([])", "at the top level: expected an object, found an array", {}},
+    {"SchedulesMissing",
+     R"({"default": "A"})",
+     R"(at the top level: the member "schedules" is missing)",
+     {}},
+    {"SchedulesNotArray",
+     R"({"schedules": {}})",
+     "at schedules: expected an array, found an object",
+     {"schedules"}},
+    {"ScheduleNotObject",
+     R"({"schedules": [{"title": "A", "timers": []}, "B"]})",
+     "at schedules[1]: expected an object, found a string",
+     {"schedules", 1u}},
+    {"DefaultNumber",
+     R"({"default": 0, "schedules": []})",
+     "at default: expected a string or null, found the integer 0",
+     {"default"}},
+    {"DefaultFalse",
+     R"({"default": false, "schedules": []})",
+     "at default: expected a string or null, found false",
+     {"default"}},
+    {"TitleMissing",
+     R"({"schedules": [{"timers": []}]})",
+     R"(at schedules[0]: the member "title" is missing)",
+     {"schedules", 0u}},
+    {"TitleNull",
+     R"({"schedules": [{"title": null, "timers": []}]})",
+     "at schedules[0].title: expected a string, found null",
+     {"schedules", 0u, "title"}},
+    {"TimersMissing",
+     R"({"schedules": [{"title": "A"}]})",
+     R"(at schedules[0]: the member "timers" is missing)",
+     {"schedules", 0u}},
+    {"TimersNotArray",
+     R"({"schedules": [{"title": "A", "timers": "x"}]})",
+     "at schedules[0].timers: expected an array, found a string",
+     {"schedules", 0u, "timers"}},
+    {"SegmentNotObject",
+     R"({"schedules": [{"title": "A", "timers": [[]]}]})",
+     "at schedules[0].timers[0]: expected an object, found an array",
+     {"schedules", 0u, "timers", 0u}},
+    {"NameMissing",
+     R"({"schedules": [{"title": "A", "timers": [{"minutes": 1, "seconds": 2}]}]})",
+     R"(at schedules[0].timers[0]: the member "name" is missing)",
+     {"schedules", 0u, "timers", 0u}},
     {"NameNumber",
      R"({"schedules": [{"title": "A", "timers": [{"name": 5, "minutes": 1, "seconds": 2}]}]})",
-     "at schedules[0].timers[0].name: expected a string, found the integer 5"},
-    {"MinutesMissing", R"({"schedules": [{"title": "A", "timers": [{"name": "", "seconds": 2}]}]})",
-     R"(at schedules[0].timers[0]: the member "minutes" is missing)"},
-    {"SecondsMissing", R"({"schedules": [{"title": "A", "timers": [{"name": "", "minutes": 2}]}]})",
-     R"(at schedules[0].timers[0]: the member "seconds" is missing)"},
-    {"MinutesWithFraction", R"({"schedules": [{"title": "A", "timers": [
+     "at schedules[0].timers[0].name: expected a string, found the integer 5",
+     {"schedules", 0u, "timers", 0u, "name"}},
+    {"MinutesMissing",
+     R"({"schedules": [{"title": "A", "timers": [{"name": "", "seconds": 2}]}]})",
+     R"(at schedules[0].timers[0]: the member "minutes" is missing)",
+     {"schedules", 0u, "timers", 0u}},
+    {"SecondsMissing",
+     R"({"schedules": [{"title": "A", "timers": [{"name": "", "minutes": 2}]}]})",
+     R"(at schedules[0].timers[0]: the member "seconds" is missing)",
+     {"schedules", 0u, "timers", 0u}},
+    {"MinutesWithFraction",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": 1, "seconds": 2},
         {"name": "b", "minutes": 5.0, "seconds": 2}]}]})",
      "at schedules[0].timers[1].minutes: expected an integer without fraction or exponent, "
-     "found the number 5.0"},
-    {"SecondsWithExponent", R"({"schedules": [{"title": "A", "timers": [
+     "found the number 5.0",
+     {"schedules", 0u, "timers", 1u, "minutes"}},
+    {"SecondsWithExponent",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": 1, "seconds": 5e0}]}]})",
      "at schedules[0].timers[0].seconds: expected an integer without fraction or exponent, "
-     "found the number 5.0"},
-    {"MinutesString", R"({"schedules": [{"title": "A", "timers": [
+     "found the number 5.0",
+     {"schedules", 0u, "timers", 0u, "seconds"}},
+    {"MinutesString",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": "5", "seconds": 0}]}]})",
-     "at schedules[0].timers[0].minutes: expected an integer, found a string"},
-    {"MinutesTrue", R"({"schedules": [{"title": "A", "timers": [
+     "at schedules[0].timers[0].minutes: expected an integer, found a string",
+     {"schedules", 0u, "timers", 0u, "minutes"}},
+    {"MinutesTrue",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": true, "seconds": 0}]}]})",
-     "at schedules[0].timers[0].minutes: expected an integer, found true"},
-    {"MinutesJustAboveInt64", R"({"schedules": [{"title": "A", "timers": [
+     "at schedules[0].timers[0].minutes: expected an integer, found true",
+     {"schedules", 0u, "timers", 0u, "minutes"}},
+    {"MinutesJustAboveInt64",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": 9223372036854775808, "seconds": 0}]}]})",
-     "at schedules[0].timers[0].minutes: 9223372036854775808 is out of the signed 64-bit range"},
-    {"SecondsBelowInt64", R"({"schedules": [{"title": "A", "timers": [
+     "at schedules[0].timers[0].minutes: 9223372036854775808 is out of the signed 64-bit range",
+     {"schedules", 0u, "timers", 0u, "minutes"}},
+    {"SecondsBelowInt64",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": 0, "seconds": -9223372036854775809}]}]})",
-     "at schedules[0].timers[0].seconds: the number is out of the signed 64-bit range"},
-    {"SecondsBeyondUint64", R"({"schedules": [{"title": "A", "timers": [
+     "at schedules[0].timers[0].seconds: the number is out of the signed 64-bit range",
+     {"schedules", 0u, "timers", 0u, "seconds"}},
+    {"SecondsBeyondUint64",
+     R"({"schedules": [{"title": "A", "timers": [
         {"name": "a", "minutes": 0, "seconds": 18446744073709551616}]}]})",
-     "at schedules[0].timers[0].seconds: the number is out of the signed 64-bit range"},
-    {"SecondDefectReportedFirstInFileOrder", R"({"schedules": [
+     "at schedules[0].timers[0].seconds: the number is out of the signed 64-bit range",
+     {"schedules", 0u, "timers", 0u, "seconds"}},
+    {"SecondDefectReportedFirstInFileOrder",
+     R"({"schedules": [
         {"title": "A", "timers": [{"name": "a", "minutes": 0, "seconds": 0}]},
         {"title": "B", "timers": [{"name": 1}]},
         {"title": 2, "timers": []}]})",
-     "at schedules[1].timers[0].name: expected a string, found the integer 1"},
+     "at schedules[1].timers[0].name: expected a string, found the integer 1",
+     {"schedules", 1u, "timers", 0u, "name"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleDataFailureTest, testing::ValuesIn(failures),
                          [](const testing::TestParamInfo<Failure>& info) {
                              return std::string(info.param.name);
                          });
-
-TEST(ScheduleDataTest, ScheduleFromMapNamesTheObjectItWasGiven) {
-    Result<Schedule> schedule = Schedule::fromMap(Json::parse(R"({"title": []})"), "entry");
-    ASSERT_FALSE(schedule.ok());
-    EXPECT_EQ(schedule.error().message, "at entry.title: expected a string, found an array");
-}
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include "manual_clock.h"
@@ -287,6 +289,17 @@ TEST_F(ScheduleTest, TimerAtAndRemoveOutsideTheListGiveNothing) {
     EXPECT_EQ(schedule.timerAt(1), nullptr);
     EXPECT_EQ(schedule.remove(1), nullptr);
     EXPECT_EQ(schedule.timers().size(), 1U);
+}
+
+// Errors name a value by its path from where the schedule lies, in words and as data.
+TEST(ScheduleFromMapTest, NamesTheValueFromWhereTheScheduleLies) {
+    Result<Schedule> schedule = Schedule::fromMap(
+        nlohmann::ordered_json::parse(R"({"title": "A", "timers": [{"name": []}]})"),
+        ValuePath{"entries", 7u});
+    ASSERT_FALSE(schedule.ok());
+    EXPECT_EQ(schedule.error().message,
+              "at entries[7].timers[0].name: expected a string, found an array");
+    EXPECT_EQ(schedule.error().path, (ValuePath{"entries", 7u, "timers", 0u, "name"}));
 }
 
 } // namespace

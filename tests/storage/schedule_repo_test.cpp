@@ -392,6 +392,8 @@ struct DamagedCase {
     const char* name;
     const char* text;
     const char* problem;
+    // Where in the file the problem is.
+    TextPosition position;
 };
 
 class ScheduleRepoDamagedTest : public ScheduleRepoTest,
@@ -407,7 +409,11 @@ TEST_P(ScheduleRepoDamagedTest, EveryOperationFailsAndTheFileIsUntouched) {
     const std::string expected = path + ", " + GetParam().problem;
 
     EXPECT_EQ(errorOf(repo.loadDefaultSchedule()), expected);
-    EXPECT_EQ(errorOf(repo.getScheduleNames()), expected);
+    // The name of the file goes before the message; the place in the file stays as it was.
+    const Result<Names> names = await(repo.getScheduleNames());
+    ASSERT_FALSE(names.ok());
+    EXPECT_EQ(names.error().message, expected);
+    EXPECT_EQ(names.error().position, GetParam().position);
     EXPECT_EQ(errorOf(repo.saveSchedule(schedule("A", "x"))), expected);
     EXPECT_EQ(errorOf(repo.loadSchedule("A")), expected);
 
@@ -418,23 +424,34 @@ TEST_P(ScheduleRepoDamagedTest, EveryOperationFailsAndTheFileIsUntouched) {
 }
 
 const DamagedCase damagedCases[] = {
-    {"NotJson", "{\n    \"default\": \"A\",\n    \"schedules\": [\n        {\"title\": \"A\" }},\n",
-     "line 4, column 24: expected ',' or ']' after an array element, found '}'"},
-    {"Empty", "", "line 1, column 1: expected a value, found the end of the text"},
-    {"Truncated", "{\n    \"default\": \"A\",\n    \"sched",
-     "line 3, column 11: the text ends inside a string"},
-    {"NotUtf8", "{\"default\": \"Caf\xE9\", \"schedules\": []}",
+    {"NotJson",
+     "{\n    \"default\": \"A\",\n    \"schedules\": [\n        {\"title\": \"A\" }},\n",
+     "line 4, column 24: expected ',' or ']' after an array element, found '}'",
+     {4, 24}},
+    {"Empty", "", "line 1, column 1: expected a value, found the end of the text", {1, 1}},
+    {"Truncated",
+     "{\n    \"default\": \"A\",\n    \"sched",
+     "line 3, column 11: the text ends inside a string",
+     {3, 11}},
+    {"NotUtf8",
+     "{\"default\": \"Caf\xE9\", \"schedules\": []}",
      "line 1, column 17: the byte 0xE9 does not begin a valid UTF-8 sequence; the file must be "
-     "UTF-8 text"},
-    {"TopLevelArray", "[]",
-     "line 1, column 1: at the top level: expected an object, found an array"},
+     "UTF-8 text",
+     {1, 17}},
+    {"TopLevelArray",
+     "[]",
+     "line 1, column 1: at the top level: expected an object, found an array",
+     {1, 1}},
     {"WrongShape",
      R"({"default": "A", "schedules": [{"title": "A", "timers": []},
         {"title": "B", "timers": [{"name": "x", "minutes": 5.0, "seconds": 0}]}]})",
      "line 2, column 60: at schedules[1].timers[0].minutes: expected an integer without fraction "
-     "or exponent, found the number 5.0"},
-    {"NoSchedules", R"({"default": "A"})",
-     R"(line 1, column 1: at the top level: the member "schedules" is missing)"},
+     "or exponent, found the number 5.0",
+     {2, 60}},
+    {"NoSchedules",
+     R"({"default": "A"})",
+     R"(line 1, column 1: at the top level: the member "schedules" is missing)",
+     {1, 1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScheduleRepoDamagedTest, testing::ValuesIn(damagedCases),

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <QString>
 #include <gtest/gtest.h>
 
 #include "process_locale.h"
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
+#include "storage/json/json_writer.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -189,35 +191,59 @@ TEST(SchedulesFileTest, ReadsEveryFileAsTheMapWouldSayWhateverItsShape) {
     }
 }
 
-// Errors about the data give the line and column of the value they are about, then its path.
+// Errors about the data give the line and column of the value they are about, then its path: in
+// the message, and as data.
 TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
     struct Case {
         std::string_view text;
         std::string_view error;
+        TextPosition position;
+        std::optional<ValuePath> path;
     };
     const Case cases[] = {
         {"{\n    \"schedules\": [\n        {\"title\": \"A\", \"timers\": [\n"
          "            {\"name\": \"x\", \"minutes\": \"5\", \"seconds\": 0}]}]}",
          "line 4, column 38: at schedules[0].timers[0].minutes: expected an integer, found a "
-         "string"},
+         "string",
+         {4, 38},
+         ValuePath{"schedules", 0u, "timers", 0u, "minutes"}},
         {"{\"schedules\": [{\"title\": \"A\", \"timers\": []},\n  {\"timers\": []}]}",
-         "line 2, column 3: at schedules[1]: the member \"title\" is missing"},
+         "line 2, column 3: at schedules[1]: the member \"title\" is missing",
+         {2, 3},
+         ValuePath{"schedules", 1u}},
         {"{\"schedules\": [{\"title\": \"A\", \"timers\": [\n"
          "  {\"name\": \"x\", \"minutes\": 9223372036854775808, \"seconds\": 0}]}]}",
          "line 2, column 28: at schedules[0].timers[0].minutes: 9223372036854775808 is out of "
-         "the signed 64-bit range"},
+         "the signed 64-bit range",
+         {2, 28},
+         ValuePath{"schedules", 0u, "timers", 0u, "minutes"}},
         // A key given twice: the value read is the last one, and that is the one named.
         {"{\"default\": \"A\", \"schedules\": [],\n \"default\": 7}",
-         "line 2, column 13: at default: expected a string or null, found the integer 7"},
-        {"\xEF\xBB\xBF\n  [1]", "line 2, column 3: at the top level: expected an object, found an "
-                                "array"},
-        // Errors of the text itself had their place already.
-        {"{\"schedules\": [}", "line 1, column 16: expected a value, found '}'"},
+         "line 2, column 13: at default: expected a string or null, found the integer 7",
+         {2, 13},
+         ValuePath{"default"}},
+        {"\xEF\xBB\xBF\n  [1]",
+         "line 2, column 3: at the top level: expected an object, found an "
+         "array",
+         {2, 3},
+         ValuePath{}},
+        // Errors of the text itself had their place already, and are about no value.
+        {"{\"schedules\": [}",
+         "line 1, column 16: expected a value, found '}'",
+         {1, 16},
+         std::nullopt},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
         Result<ScheduleData> read = readSchedules(c.text);
-        ASSERT_FALSE(read.ok()) << c.text;
-        EXPECT_EQ(read.error().message, c.error) << c.text;
+        ASSERT_FALSE(read.ok());
+        EXPECT_EQ(read.error().message, c.error);
+        EXPECT_EQ(read.error().position, c.position);
+        EXPECT_EQ(read.error().path, c.path);
+        Result<std::optional<Schedule>> alone = readDefaultScheduleText(c.text);
+        ASSERT_FALSE(alone.ok());
+        EXPECT_EQ(alone.error().position, c.position);
+        EXPECT_EQ(alone.error().path, c.path);
     }
 }
 
@@ -517,46 +543,54 @@ TEST(SchedulesFileTest, AByteThatIsNotUtf8IsTheErrorWhereverItLies) {
     }
 }
 
+// A lone surrogate half, which the file holds in the three-byte form that UTF-8 gives the code
+// points around it. No codec makes these bytes, so they are written out, with the escape that the
+// file gives the half.
+struct LoneHalf {
+    std::string_view bytes;
+    std::string_view escape;
+};
+constexpr LoneHalf highHalves[] = {
+    {"\xED\xA0\x80", "\\ud800"}, {"\xED\xA8\xBF", "\\uda3f"}, {"\xED\xAF\xBF", "\\udbff"}};
+constexpr LoneHalf lowHalves[] = {
+    {"\xED\xB0\x80", "\\udc00"}, {"\xED\xBA\x81", "\\ude81"}, {"\xED\xBF\xBF", "\\udfff"}};
+
 // Random schedules with names from every part of Unicode, lone surrogates included, survive a
 // write and a read unchanged, a second write gives the same bytes, and the default schedule read
-// alone is the one the full read finds.
+// alone is the one the full read finds. The names are made without the program's own UTF-8 code
+// (the toolkit's codec, and fixed bytes for the lone halves), and the written text is checked
+// with the toolkit's decoder, so that a fault the writer and the reader share still shows.
 TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
     std::mt19937_64 random(20240611);
     const auto pick = [&](std::uint64_t low, std::uint64_t high) {
         return std::uniform_int_distribution<std::uint64_t>(low, high)(random);
     };
+    std::vector<std::string_view> escapes;
     const auto text = [&] {
         std::string out;
         bool afterHigh = false;
         for (std::uint64_t length = pick(0, 12); length > 0; --length) {
-            static constexpr std::uint32_t ranges[][2] = {{0x00, 0x7F},
-                                                          {0x80, 0x7FF},
-                                                          {0x800, 0xFFFF},
-                                                          {0xD800, 0xDFFF},
-                                                          {0x10000, 0x10FFFF}};
-            const auto& range = ranges[pick(0, 4)];
-            auto codePoint = static_cast<std::uint32_t>(pick(range[0], range[1]));
-            // A high half directly followed by a low half is a pair, not two lone halves.
-            if (afterHigh && codePoint >= 0xDC00 && codePoint <= 0xDFFF) {
-                codePoint = 'x';
+            // Every length of UTF-8, with the ends of each range, and the lone halves.
+            static constexpr char32_t ranges[][2] = {{0x00, 0x7F},
+                                                     {0x80, 0x7FF},
+                                                     {0x800, 0xD7FF},
+                                                     {0xE000, 0xFFFF},
+                                                     {0x10000, 0x10FFFF}};
+            const std::uint64_t kind = pick(0, 6);
+            if (kind >= 5) {
+                // A high half directly followed by a low half is a pair, not two lone halves.
+                const bool high = kind == 5 || afterHigh;
+                const LoneHalf& half = high ? highHalves[pick(0, 2)] : lowHalves[pick(0, 2)];
+                out += half.bytes;
+                escapes.push_back(half.escape);
+                afterHigh = high;
+                continue;
             }
-            afterHigh = codePoint >= 0xD800 && codePoint <= 0xDBFF;
-            // Generalised UTF-8: surrogate halves get the three-byte form they are held in.
-            if (codePoint < 0x80) {
-                out.push_back(static_cast<char>(codePoint));
-            } else if (codePoint < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            } else if (codePoint < 0x10000) {
-                out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            } else {
-                out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-            }
+            const auto& range = ranges[kind];
+            const auto codePoint = static_cast<char32_t>(
+                pick(0, 7) == 0 ? range[pick(0, 1)] : pick(range[0], range[1]));
+            out += QString::fromUcs4(&codePoint, 1).toStdString();
+            afterHigh = false;
         }
         return out;
     };
@@ -566,9 +600,6 @@ TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
 
     for (int round = 0; round < 200; ++round) {
         ScheduleData data;
-        if (pick(0, 2) != 0) {
-            data.defaultTitle = text();
-        }
         for (std::uint64_t i = pick(0, 4); i > 0; --i) {
             std::vector<TimerPtr> timers;
             for (std::uint64_t j = pick(0, 4); j > 0; --j) {
@@ -579,8 +610,15 @@ TEST(SchedulesFileTest, RandomSchedulesRoundTrip) {
         // Mostly a default that some schedule has, so that reading it alone finds one.
         if (!data.schedules.empty() && pick(0, 3) != 0) {
             data.defaultTitle = data.schedules[pick(0, data.schedules.size() - 1)].title();
+        } else if (pick(0, 2) != 0) {
+            data.defaultTitle = text();
         }
         const std::string written = writeSchedules(data);
+        EXPECT_EQ(QString::fromUtf8(written).toStdString(), written) << "not UTF-8: " << written;
+        for (const std::string_view escape : escapes) {
+            EXPECT_NE(written.find(escape), std::string::npos) << escape << " in " << written;
+        }
+        escapes.clear();
         Result<ScheduleData> read = readSchedules(written);
         ASSERT_TRUE(read.ok()) << read.error().message << "\n" << written;
         ScheduleData expected;

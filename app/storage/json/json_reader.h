@@ -5,24 +5,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "model/result.h"
 
-// JSON text to and from nlohmann's ordered_json, for the schedules file.
-//
-// Strings inside an ordered_json hold UTF-8, with one widening: a UTF-16 surrogate half that is
-// not part of a pair, which JSON text can only spell as an escape such as \ud800, is held as its
-// three-byte generalised UTF-8 form (ED A0 80 for U+D800). No valid UTF-8 contains such a
-// sequence, so it cannot be confused with anything the file spells directly, and the writer turns
-// it back into the escape it was read from.
-
-// The UTF-16 code unit of the lone surrogate half held in its three-byte form at `at` in `text`,
-// or none when the bytes there are something else.
-std::optional<char16_t> heldSurrogateAt(std::string_view text, std::size_t at);
+// JSON text read into nlohmann's ordered_json, for the schedules file. Strings are held as UTF-8,
+// lone surrogate halves in their three-byte form (see utf8.h).
 
 // The deepest nesting of arrays and objects that the reader accepts.
 inline constexpr int jsonMaxDepth = 512;
@@ -61,12 +50,12 @@ public:
 
     // The next character after white space, or '\0' at the end of the text.
     char peek() {
-        skipSpace();
+        _skipSpace();
         return _at < _text.size() ? _text[_at] : '\0';
     }
     // Skips white space, and `c` if it comes next.
     bool skip(char c) {
-        skipSpace();
+        _skipSpace();
         if (_at < _text.size() && _text[_at] == c) {
             ++_at;
             return true;
@@ -97,14 +86,14 @@ public:
     Error error() const;
 
 private:
-    bool value(nlohmann::ordered_json& out, int depth);
-    bool object(nlohmann::ordered_json& out, int depth);
-    bool array(nlohmann::ordered_json& out, int depth);
-    bool stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
-    bool stringRest(std::string* out);
-    bool escape(std::string* out);
-    bool unicodeEscape(std::string* out);
-    std::optional<std::uint32_t> hexQuad(std::size_t at) const;
+    bool _value(nlohmann::ordered_json& out, int depth);
+    bool _object(nlohmann::ordered_json& out, int depth);
+    bool _array(nlohmann::ordered_json& out, int depth);
+    bool _stringViewRest(std::size_t start, std::string_view& out, std::string& buffer);
+    bool _stringRest(std::string* out);
+    bool _escape(std::string* out);
+    bool _unicodeEscape(std::string* out);
+    std::optional<std::uint32_t> _hexQuad(std::size_t at) const;
     // Scans a number; its text is [start, _at).
     struct NumberToken {
         std::size_t start;
@@ -112,83 +101,25 @@ private:
         bool integral;
         bool negativeExponent;
     };
-    std::optional<NumberToken> numberToken();
-    std::optional<std::int64_t> exactInteger();
-    bool number(nlohmann::ordered_json& out);
-    void skipDigits();
+    std::optional<NumberToken> _numberToken();
+    std::optional<std::int64_t> _exactInteger();
+    bool _number(nlohmann::ordered_json& out);
+    void _skipDigits();
     // Most tokens follow the one before directly: the test for that is made where the reader is
     // used, and only what may be white space goes further.
-    void skipSpace() {
+    void _skipSpace() {
         if (_at >= _text.size() || static_cast<unsigned char>(_text[_at]) <= ' ') {
-            skipWhiteSpace();
+            _skipWhiteSpace();
         }
     }
-    void skipWhiteSpace();
-    std::string here() const;
-    bool fail(std::size_t at, std::string message);
+    void _skipWhiteSpace();
+    std::string _here() const;
+    bool _fail(std::size_t at, std::string message);
     // Fails at the current offset: "expected `expected`, found" what is there.
-    bool failExpecting(std::string_view expected);
+    bool _failExpecting(std::string_view expected);
 
     std::string_view _text;
     std::size_t _at = 0;
     std::size_t _errorAt = 0;
     std::string _error;
 };
-
-// Encodes `value` with an indentation of four spaces per level and no final line feed, the layout
-// of nlohmann's dump(4). Strings are escaped as JSON requires and no further, with \u escapes in
-// lower-case hexadecimal; a lone surrogate held in its three-byte form is written back as its
-// escape (\ud800), and any other byte that is not UTF-8 is written as U+FFFD.
-std::string writeJsonText(const nlohmann::ordered_json& value);
-
-// Writes JSON text one value at a time, in the layout of writeJsonText: objects and arrays with
-// members open a line for each member, indented four spaces deeper than the line they open on;
-// empty ones are {} and []. Inside an object, each value follows its key.
-class JsonWriter final {
-public:
-    void beginObject();
-    void endObject();
-    void beginArray();
-    void endArray();
-    void key(std::string_view name);
-    void string(std::string_view value);
-    void integer(std::int64_t value);
-    void integer(std::uint64_t value);
-    // A value already in JSON form, such as true or 1.5.
-    void literal(std::string_view text);
-
-    void reserve(std::size_t size) { _text.reserve(size); }
-    std::string take() { return std::move(_text); }
-
-private:
-    static constexpr std::size_t indentWidth = 4;
-
-    void beginValue();
-    void endContainer(char close);
-
-    std::string _text;
-    // For each open object or array, whether it has a member yet.
-    std::vector<bool> _open;
-    bool _afterKey = false;
-};
-
-// One step of a path into a JSON value: the member `member` of an object, or, when `member` is
-// empty, the element at `index` of an array.
-struct JsonStep {
-    std::string member;
-    std::size_t index = 0;
-};
-
-// The offset in `text` (a text that checkJsonEncoding accepted) of the value that `path` leads to
-// from the top-level value, or none when the text holds no such value. Where an object gives a
-// key more than once, the path follows its last value, the one parseJsonText keeps.
-std::optional<std::size_t> jsonValueOffset(std::string_view text,
-                                           const std::vector<JsonStep>& path);
-
-// The 1-based line and column (counted in characters) of the byte at `offset` in `text`, which
-// must be valid UTF-8 up to that byte.
-struct TextPosition {
-    std::size_t line;
-    std::size_t column;
-};
-TextPosition textPosition(std::string_view text, std::size_t offset);

@@ -1,4 +1,4 @@
-#include "storage/json/json_text.h"
+#include "storage/json/json_reader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -21,61 +21,6 @@ namespace {
 std::string errorOf(std::string_view text) {
     Result<Json> parsed = parseJsonText(text);
     return parsed.ok() ? "(no error)" : parsed.error().message;
-}
-
-struct SurrogateCase {
-    const char* name;
-    const char* text;
-    const char* held;
-    const char* rewritten;
-};
-
-class SurrogateTest : public testing::TestWithParam<SurrogateCase> {};
-
-TEST_P(SurrogateTest, LoneHalvesAreHeldAndWrittenBackAsEscapes) {
-    Result<Json> parsed = parseJsonText(GetParam().text);
-    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
-    EXPECT_EQ(parsed.value().get<std::string>(), GetParam().held);
-    EXPECT_EQ(writeJsonText(parsed.value()), GetParam().rewritten);
-}
-
-const SurrogateCase surrogateCases[] = {
-    {"LoneHigh", R"("\ud800")", "\xED\xA0\x80", R"("\ud800")"},
-    {"LoneLowUpperCase", R"("\uDFFF")", "\xED\xBF\xBF", R"("\udfff")"},
-    {"Pair", R"("\ud83d\ude00")", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-    {"LowBeforeHigh", R"("\udc00\ud800")", "\xED\xB0\x80\xED\xA0\x80", R"("\udc00\ud800")"},
-    {"TwoHighsThenLow", R"("\ud800\ud800\udc00")", "\xED\xA0\x80\xF0\x90\x80\x80",
-     "\"\\ud800\xF0\x90\x80\x80\""},
-    {"HighBeforeOtherEscape", R"("a\udbff\n")", "a\xED\xAF\xBF\n", R"("a\udbff\n")"},
-    {"HighAtEnd", R"("x\ud800")", "x\xED\xA0\x80", R"("x\ud800")"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, SurrogateTest, testing::ValuesIn(surrogateCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The one decoding of the held form, shared by the writer and the repository's title comparison;
-// the repository calls it at every byte of a title, well-formed UTF-8 included.
-TEST(HeldSurrogateTest, DecodesTheThreeByteFormAndNothingElse) {
-    struct Case {
-        const char* name;
-        std::string_view text;
-        std::size_t at;
-        std::optional<char16_t> unit;
-    };
-    const Case cases[] = {
-        {"lowest high half", "\xED\xA0\x80", 0, u'\xD800'},
-        {"highest low half", "\xED\xBF\xBF", 0, u'\xDFFF'},
-        {"after other text", "ab\xED\xB0\x80", 2, u'\xDC00'},
-        {"U+D7FF is plain UTF-8", "\xED\x9F\xBF", 0, std::nullopt},
-        {"cut short", "\xED\xA0", 0, std::nullopt},
-        {"third byte not a continuation", "\xED\xA0\x41", 0, std::nullopt},
-        {"second byte not a continuation", "\xED\xC0\x80", 0, std::nullopt},
-        {"other lead byte", "\xEE\xA0\x80", 0, std::nullopt},
-        {"at the end", "\xED\xA0\x80", 3, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(heldSurrogateAt(c.text, c.at), c.unit) << c.name;
-    }
 }
 
 struct ParseError {
@@ -333,37 +278,6 @@ TEST(JsonTextTest, AgreesWithNlohmannOnValidAndInvalidTexts) {
             EXPECT_EQ(ours.value().type(), expected.type());
         }
     }
-}
-
-// For text nlohmann can write, the writer gives nlohmann's dump(4) to the byte.
-TEST(JsonTextTest, WritesWhatNlohmannWritesWithAnIndentOfFour) {
-    std::string everyControl;
-    for (char c = 0; c < 0x20; ++c) {
-        everyControl.push_back(c);
-    }
-    const Json values[] = {
-        Json::parse(R"({"a": {}, "b": [], "c": [[]], "d": [{}], "e": {"f": {"g": [1, [2, []]]}}})"),
-        Json::parse(R"([true, false, null, -1, 0, 18446744073709551615, -9223372036854775808])"),
-        Json::parse(R"([1.5, -0.0, 1e300, 0.1])"),
-        Json::parse(R"({"q\"uote": "back\\slash/", "é": "日本😀\u007f"})"),
-        Json(everyControl),
-        Json::object(),
-        Json::array(),
-        Json(""),
-    };
-    for (const Json& value : values) {
-        EXPECT_EQ(writeJsonText(value), value.dump(4));
-    }
-}
-
-TEST(JsonTextTest, WritesBytesThatAreNotUtf8AsReplacementCharacters) {
-    EXPECT_EQ(writeJsonText(Json("a\xFF"
-                                 "b")),
-              "\"a\xEF\xBF\xBD"
-              "b\"");
-    EXPECT_EQ(writeJsonText(Json("\xC3")), "\"\xEF\xBF\xBD\"");
-    EXPECT_EQ(writeJsonText(Json("\xED\xA0")), "\"\xEF\xBF\xBD\xEF\xBF\xBD\"");
-    EXPECT_TRUE(parseJsonText(writeJsonText(Json("\xF8\x80\xC0"))).ok());
 }
 
 // Where a byte lies in text made of lines: the 1-based line, and the column counted in characters
