@@ -61,6 +61,19 @@ inline Error readOnlyFailure(const std::string& name) {
                  "folder can be written."};
 }
 
+// A file of `size` bytes, more than largestSchedulesFile.
+Error tooLargeFailure(const std::string& name, std::int64_t size);
+
+// What one read of a file gave: how many bytes it put in the buffer (0 at the end of the file),
+// or the error that stopped it.
+using ReadSome = std::function<Result<qsizetype>(char* into, qsizetype room)>;
+
+// Reads `name` to its end with `readSome`, starting with room for `expectedSize` bytes. It reads
+// up to one byte past largestSchedulesFile, so that a file that grew since its size was taken is
+// still caught as too large.
+Result<QByteArray> readToEnd(const std::string& name, std::int64_t expectedSize,
+                             const ReadSome& readSome);
+
 // Makes `folder` with its missing parents; an existing folder is no error.
 Result<Done> makeFolder(const QString& folder);
 

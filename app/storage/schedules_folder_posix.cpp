@@ -1,8 +1,6 @@
 #include "storage/schedules_folder.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -86,17 +84,6 @@ Error notAFile(const QByteArray& native, const std::string& name, mode_t mode) {
         return Error{name + " is a link to " + kindOf(mode) + ", not to a file"};
     }
     return Error{name + " is " + kindOf(mode) + ", not a file"};
-}
-
-std::string mebibytes(std::int64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
-Error tooLarge(const std::string& name, std::int64_t size) {
-    return Error{name + " is too large for a schedules file: " + mebibytes(size) +
-                 ", where the largest read is " + mebibytes(largestSchedulesFile)};
 }
 
 Result<std::optional<FileStamp>> currentStamp(const QByteArray& native, const std::string& name) {
@@ -224,7 +211,7 @@ Result<std::optional<FileContents>> readWholeFile(const QString& path) {
         return notAFile(native, name, status.st_mode);
     }
     if (status.st_size > largestSchedulesFile) {
-        return tooLarge(name, status.st_size);
+        return tooLargeFailure(name, status.st_size);
     }
 
     // Without blocking, in case it became a pipe in between; checked again once open.
@@ -244,36 +231,26 @@ Result<std::optional<FileContents>> readWholeFile(const QString& path) {
         return notAFile(native, name, status.st_mode);
     }
     if (status.st_size > largestSchedulesFile) {
-        return tooLarge(name, status.st_size);
+        return tooLargeFailure(name, status.st_size);
     }
 
-    // Read up to one byte past the limit, so that a file that grows meanwhile is caught too.
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(status.st_size) + 1);
-    qsizetype got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            if (got > largestSchedulesFile) {
-                return tooLarge(name, got);
+    Result<QByteArray> bytes =
+        readToEnd(name, status.st_size, [&](char* into, qsizetype room) -> Result<qsizetype> {
+            while (true) {
+                const ssize_t step = ::read(fd.get(), into, static_cast<std::size_t>(room));
+                if (step >= 0) {
+                    return static_cast<qsizetype>(step);
+                }
+                const int error = errno;
+                if (error != EINTR) {
+                    return Error{name + " cannot be read: " + reason(error)};
+                }
             }
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, largestSchedulesFile + 1));
-        }
-        const ssize_t step =
-            ::read(fd.get(), bytes.data() + got, static_cast<std::size_t>(bytes.size() - got));
-        if (step < 0) {
-            const int error = errno;
-            if (error == EINTR) {
-                continue;
-            }
-            return Error{name + " cannot be read: " + reason(error)};
-        }
-        if (step == 0) {
-            break;
-        }
-        got += step;
+        });
+    if (!bytes) {
+        return bytes.error();
     }
-    bytes.truncate(got);
-    return std::optional<FileContents>(FileContents{std::move(bytes), stampOf(status)});
+    return std::optional<FileContents>(FileContents{std::move(bytes).value(), stampOf(status)});
 }
 
 Result<Replaced> replaceFile(const QString& path, std::string_view bytes,

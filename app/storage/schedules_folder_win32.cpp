@@ -68,16 +68,6 @@ FileStamp stampOf(const BY_HANDLE_FILE_INFORMATION& information) {
     };
 }
 
-std::string mebibytes(std::int64_t bytes) {
-    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1).toStdString() +
-           " MiB";
-}
-
-Error tooLarge(const std::string& name, std::int64_t size) {
-    return Error{name + " is too large for a schedules file: " + mebibytes(size) +
-                 ", where the largest read is " + mebibytes(largestSchedulesFile)};
-}
-
 // Opens the file at `path` for `access`, sharing it with every other reader and writer; a folder
 // opens too, so that it can be told from a file.
 HANDLE openShared(const std::wstring& path, DWORD access) {
@@ -206,32 +196,21 @@ Result<std::optional<FileContents>> readWholeFile(const QString& path) {
     }
     const FileStamp stamp = stampOf(information);
     if (stamp.size > largestSchedulesFile) {
-        return tooLarge(name, stamp.size);
+        return tooLargeFailure(name, stamp.size);
     }
 
-    // Read up to one byte past the limit, so that a file that grows meanwhile is caught too.
-    QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(stamp.size) + 1);
-    qsizetype got = 0;
-    while (true) {
-        if (got == bytes.size()) {
-            if (got > largestSchedulesFile) {
-                return tooLarge(name, got);
+    Result<QByteArray> bytes =
+        readToEnd(name, stamp.size, [&](char* into, qsizetype room) -> Result<qsizetype> {
+            DWORD step = 0;
+            if (::ReadFile(file.get(), into, static_cast<DWORD>(room), &step, nullptr) == FALSE) {
+                return Error{name + " cannot be read: " + reason(::GetLastError())};
             }
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, largestSchedulesFile + 1));
-        }
-        DWORD step = 0;
-        if (::ReadFile(file.get(), bytes.data() + got, static_cast<DWORD>(bytes.size() - got),
-                       &step, nullptr) == FALSE) {
-            return Error{name + " cannot be read: " + reason(::GetLastError())};
-        }
-        if (step == 0) {
-            break;
-        }
-        got += static_cast<qsizetype>(step);
+            return static_cast<qsizetype>(step);
+        });
+    if (!bytes) {
+        return bytes.error();
     }
-    bytes.truncate(got);
-    return std::optional<FileContents>(FileContents{std::move(bytes), stamp});
+    return std::optional<FileContents>(FileContents{std::move(bytes).value(), stamp});
 }
 
 Result<Replaced> replaceFile(const QString& path, std::string_view bytes,
