@@ -11,6 +11,7 @@
 
 #include "engine_test_support.h"
 #include "engine_window.h"
+#include "posted_events.h"
 
 namespace {
 
@@ -115,8 +116,9 @@ TEST(EngineWindow, ANewApplicationFontReachesTheApplicationOnce) {
     QFont larger = before;
     larger.setPixelSize(before.pixelSize() > 0 ? before.pixelSize() + 3 : 19);
     QApplication::setFont(larger);
-    QCoreApplication::processEvents();
     // From the toolkit, with no second one after the font configuration was read again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes.count >= 1; }));
+    ASSERT_TRUE(waitForPostedEvents(3));
     EXPECT_EQ(changes.count, 1);
     QApplication::setFont(before);
     QCoreApplication::processEvents();
