@@ -89,6 +89,16 @@ bool sameTitle(std::string_view a, std::string_view b) {
     return a == b || toQString(a).toLower() == toQString(b).toLower();
 }
 
+namespace {
+
+// The first of `schedules` whose segments a save under `title` replaces, or the end.
+std::vector<Schedule>::iterator savedAs(std::vector<Schedule>& schedules, std::string_view title) {
+    return std::find_if(schedules.begin(), schedules.end(),
+                        [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
+}
+
+} // namespace
+
 const QString ScheduleRepo::fileName = QStringLiteral("Schedules.json");
 
 ScheduleRepo::ScheduleRepo(FolderProvider folder, const Clock& clock)
@@ -123,9 +133,7 @@ Pending<bool> ScheduleRepo::saveSchedule(const Schedule& schedule) {
                     return loaded.error();
                 }
                 ScheduleData& data = loaded.value().data;
-                const auto stored = std::find_if(
-                    data.schedules.begin(), data.schedules.end(),
-                    [&](const Schedule& entry) { return sameTitle(entry.title(), title); });
+                const auto stored = savedAs(data.schedules, title);
                 const bool added = stored == data.schedules.end();
                 if (added) {
                     Schedule entry(*_clock);
@@ -226,10 +234,7 @@ Pending<std::shared_ptr<Schedule>> ScheduleRepo::scheduleSavedAs(std::string tit
                 return loaded.error();
             }
             std::vector<Schedule>& schedules = loaded.value().data.schedules;
-            const auto found =
-                std::find_if(schedules.begin(), schedules.end(), [&](const Schedule& entry) {
-                    return sameTitle(entry.title(), title);
-                });
+            const auto found = savedAs(schedules, title);
             if (found == schedules.end()) {
                 return std::shared_ptr<Schedule>();
             }

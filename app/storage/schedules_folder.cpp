@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QDir>
+
 namespace {
 
 std::string mebibytes(std::int64_t bytes) {
@@ -10,6 +12,10 @@ std::string mebibytes(std::int64_t bytes) {
 }
 
 } // namespace
+
+std::string displayPath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
 
 Error tooLargeFailure(const std::string& name, std::int64_t size) {
     return Error{name + " is too large for a schedules file: " + mebibytes(size) +

@@ -134,10 +134,6 @@ Result<Done> syncFolderOf(const QString& path, const std::string& name) {
 
 } // namespace
 
-std::string displayPath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
 Result<Done> makeFolder(const QString& folder) {
     if (QDir().mkpath(folder)) {
         return Done{};

@@ -102,10 +102,6 @@ std::wstring newFileName(const QString& path) {
 
 } // namespace
 
-std::string displayPath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdString();
-}
-
 Result<Done> makeFolder(const QString& folder) {
     if (QDir().mkpath(folder)) {
         return Done{};

@@ -227,6 +227,13 @@ TEST(SchedulesFileTest, DataErrorsGiveTheLineAndColumnThenThePath) {
          "array",
          {2, 3},
          ValuePath{}},
+        // Keys spelt with escapes on the way to the value are matched as they read.
+        {"{\"sch\\u0065dules\": [{\"title\": \"A\",\n  \"t\\u0069mers\": [{\"name\": 5, "
+         "\"minutes\": 1, \"seconds\": 0}]}]}",
+         "line 2, column 28: at schedules[0].timers[0].name: expected a string, found the "
+         "integer 5",
+         {2, 28},
+         ValuePath{"schedules", 0u, "timers", 0u, "name"}},
         // Errors of the text itself had their place already, and are about no value.
         {"{\"schedules\": [}",
          "line 1, column 16: expected a value, found '}'",

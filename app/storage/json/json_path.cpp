@@ -28,9 +28,10 @@ std::optional<std::size_t> jsonValueOffset(std::string_view text, const ValuePat
             if (!reader.skip('{') || reader.skip('}')) {
                 return std::nullopt;
             }
+            std::string buffer;
             do {
-                std::string key;
-                if (!reader.string(key) || !reader.skip(':')) {
+                std::string_view key;
+                if (!reader.key(key, buffer)) {
                     return std::nullopt;
                 }
                 if (key == std::get<std::string>(step)) {
