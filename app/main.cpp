@@ -80,6 +80,13 @@ private:
     std::function<void()> _afterwards;
 };
 
+// The schedule `held` points to when it is called: whichever is live by then.
+ScheduleSource live(const std::shared_ptr<Schedule>& held) {
+    return [&held]() -> Schedule& {
+        return *held;
+    };
+}
+
 // A key that works while the keyboard focus is in `scope`.
 QShortcut* scopedShortcut(const QKeySequence& keys, QWidget* scope) {
     auto* shortcut = new QShortcut(keys, scope);
@@ -100,8 +107,7 @@ MyHomePage::MyHomePage(ScheduleRepo& repo, WindowService& windowService,
     , _wallClock(wallClock)
     , _schedule(std::make_shared<Schedule>(clock))
     , _tabs(new TabSelector(tabCount, this))
-    , _desktopStatus(new DesktopStatus([this]() -> Schedule& { return *_schedule; },
-                                       std::move(desktop), this)) {
+    , _desktopStatus(new DesktopStatus(live(_schedule), std::move(desktop), this)) {
     setObjectName(QStringLiteral("homePage"));
     // The page itself is no stop of the keyboard: the focus goes to its controls (_focusFirst).
     setFocusPolicy(Qt::NoFocus);
@@ -227,29 +233,23 @@ void MyHomePage::_installActions() {
     // actions act on whichever schedule is live when they run.
     ActionScope* actions = ActionScope::of(this);
     actions->install(AddTimerAction([this] { return _tabs->index(); }, [this] { _addTimer(); }));
-    const ScheduleSource live = [this]() -> Schedule& {
-        return *_schedule;
-    };
     _announcer = new Announcer(this);
-    _announcements = new ScheduleAnnouncer(live, _announcer);
+    _announcements = new ScheduleAnnouncer(live(_schedule), _announcer);
     const auto changed = [this] {
         _scheduleChanged();
     };
-    actions->install(Observed(StartStopTimerAction(live), changed));
-    actions->install(Observed(AdvanceTimerAction(live), changed));
+    actions->install(Observed(StartStopTimerAction(live(_schedule)), changed));
+    actions->install(Observed(AdvanceTimerAction(live(_schedule)), changed));
     _keys = new TimerKeyBindings(this);
 }
 
 void MyHomePage::_addMenuCommands() {
-    const ScheduleSource live = [this]() -> Schedule& {
-        return *_schedule;
-    };
-    _scheduleCommands = new ScheduleCommands(_repo, live, this);
+    _scheduleCommands = new ScheduleCommands(_repo, live(_schedule), this);
     connect(_scheduleCommands, &ScheduleCommands::replaced, this, [this] {
         _scheduleChanged();
         _redraw();
     });
-    _clipboard = new ClipboardCommands(live, _clock, *_announcer, this);
+    _clipboard = new ClipboardCommands(live(_schedule), _clock, *_announcer, this);
 
     // The menu's commands, with the platform's usual keys where it has them, shown beside the
     // entries. Like the menu, they work in the normal layout only.

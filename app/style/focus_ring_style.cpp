@@ -12,7 +12,6 @@
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyleOption>
 #include <QTabBar>

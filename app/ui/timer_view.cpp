@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
 #include <QTimer>
 
 #include "actions.h"
@@ -278,7 +277,7 @@ void TimerView::_makeBar() {
     _bar->setTextVisible(false);
     _bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setStyleProperty(_bar, "level", QString::fromLatin1(_levelName(_progressColor)));
-    _bar->setAccessibleDescription(_stateWords(_progress, _progressColor));
+    _bar->setAccessibleDescription(_stateWords(0.0, _progressColor));
 }
 
 void TimerView::_makeScheduleLines() {
@@ -351,10 +350,11 @@ void TimerView::showEvent(QShowEvent* event) {
     }
     // The countdown, the name and the forecast are right from the first frame; the bar, the
     // behind line and the button label follow at the first refresh.
+    const Duration left = _schedule.timeLeftCurrentSegment();
     const TimerPtr current = _schedule.currentSegment();
-    _showTimeLeft(_schedule.timeLeftCurrentSegment(), current.get());
+    _showTimeLeft(left, current.get());
     _setSegmentName(current ? QString::fromStdString(current->name()) : QString());
-    _setForecast(forecast(_schedule, _schedule.timeLeftCurrentSegment()));
+    _setForecast(forecast(_schedule, left));
     _refreshTimer->start();
 }
 
@@ -425,8 +425,7 @@ void TimerView::_showTimeLeft(Duration left, const Timer* current) {
         std::max(minuteDigits(left), current != nullptr ? minuteDigits(current->toDuration()) : 2);
     static_cast<DurationLabel*>(_timeLabel)->setMinuteDigits(digits);
     const QString text = QString::fromStdString(signedMinutesSeconds(left));
-    if (text != _timeLeftText) {
-        _timeLeftText = text;
+    if (text != _timeLabel->text()) {
         _timeLabel->setText(text);
     }
     // Overtime is the moment the minus sign shows: the countdown turns to the error colour, which
@@ -439,11 +438,10 @@ void TimerView::_showTimeLeft(Duration left, const Timer* current) {
 }
 
 void TimerView::_setSegmentName(const QString& name) {
-    if (name == _segmentName) {
-        return;
+    auto* label = static_cast<OneLineLabel*>(_nameLabel);
+    if (name != label->fullText()) {
+        label->setFullText(name);
     }
-    _segmentName = name;
-    static_cast<OneLineLabel*>(_nameLabel)->setFullText(name);
 }
 
 void TimerView::_showBehind(Duration timeliness) {
@@ -453,8 +451,7 @@ void TimerView::_showBehind(Duration timeliness) {
         ->setMinuteDigits(behind ? minuteDigits(timeliness) : 2);
     const QString text =
         behind ? QString::fromStdString(minutesSeconds(timeliness)) + tr(" behind") : QString();
-    if (text != _behindText) {
-        _behindText = text;
+    if (text != _behindLabel->text()) {
         _behindLabel->setText(text);
     }
 }
@@ -468,7 +465,6 @@ void TimerView::_setForecast(const std::optional<Forecast>& forecast) {
         }
         return;
     }
-    using namespace std::chrono_literals;
     // A clock time names one moment only within a day: a finish further off has its date too.
     const bool dated = forecast->left >= 24h;
     const WallTime finish = finishAt(_wallClock.now(), forecast->left);
@@ -493,7 +489,6 @@ void TimerView::_setForecast(const std::optional<Forecast>& forecast) {
 }
 
 void TimerView::_setProgress(double progress, Level level) {
-    _progress = progress;
     // Below zero the bar is empty, above one it is full.
     const int value = static_cast<int>(std::lround(std::clamp(progress, 0.0, 1.0) * barMaximum));
     if (_bar->value() != value) {

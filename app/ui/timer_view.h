@@ -68,7 +68,6 @@ private:
     void _setForecast(const std::optional<Forecast>& forecast);
     void _setProgress(double progress, Level level);
     void _setRunState(bool isRunning, bool hasNext);
-    void _showSegmentName();
     void _applyDensity();
     void _setTypeScale(bool small);
 
@@ -76,9 +75,6 @@ private:
     std::function<void()> _onToggleSize;
     const WallClock& _wallClock;
 
-    QString _timeLeftText;
-    QString _segmentName;
-    QString _behindText;
     bool _overtime = false;
     // What the forecast line says, by what it was made from: the text is made anew only when
     // one of these changes, which is once a minute at most.
@@ -89,7 +85,6 @@ private:
         bool operator==(const ForecastShown&) const = default;
     };
     std::optional<ForecastShown> _forecastShown;
-    double _progress = 0.0;
     Level _progressColor = Level::Green;
     bool _isRunning = false;
     bool _hasNext = true;

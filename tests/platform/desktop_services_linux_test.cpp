@@ -152,10 +152,14 @@ protected:
         ASSERT_TRUE(_desktop->registerService(screenSaverService));
     }
     QDBusConnection app() { return _bus.connect(QStringLiteral("app")); }
-    // Waits until the desktop has been asked `count` calls in all.
-    bool asked(qsizetype count) {
-        return QTest::qWaitFor([&] { return calls.size() >= count; }, 10000) &&
-               calls.size() == count;
+    // Waits until the desktop has been asked `count` calls in all; a failure lists the calls.
+    testing::AssertionResult asked(qsizetype count) {
+        if (QTest::qWaitFor([&] { return calls.size() >= count; }, 10000) &&
+            calls.size() == count) {
+            return testing::AssertionSuccess();
+        }
+        return testing::AssertionFailure()
+               << "asked " << calls.size() << " calls, not " << count << ":\n";
     }
     // Lets every call on its way arrive, and the answers come back.
     void settle() {
@@ -175,18 +179,27 @@ const QString portalInhibit =
 const QString firstRequestClosed =
     QStringLiteral("portal Close /org/freedesktop/portal/desktop/request/test/1");
 
+// The screen saver's lines for the inhibit that got `cookie`, and for its end.
+QString screenSaverInhibit(uint cookie) {
+    return QStringLiteral("screen saver Inhibit 'Vantrel' reason 'A schedule is running': %1")
+        .arg(cookie);
+}
+QString screenSaverUnInhibit(uint cookie) {
+    return QStringLiteral("screen saver UnInhibit %1").arg(cookie);
+}
+
 TEST_F(IdleInhibitOnABus, AsksThePortalOnceAndClosesItsRequestOnce) {
     startPortal(FakePortal::Kind::Inhibits);
     startScreenSaver();
     DBusIdleInhibit inhibit(app(), QStringLiteral("Vantrel"));
     inhibit.startInhibit();
     inhibit.startInhibit();
-    ASSERT_TRUE(asked(1)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(1));
     settle();
     inhibit.startInhibit();
     inhibit.stopInhibit();
     inhibit.stopInhibit();
-    ASSERT_TRUE(asked(2)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(2));
     EXPECT_EQ(calls, (Calls{portalInhibit, firstRequestClosed}));
 }
 
@@ -195,20 +208,20 @@ TEST_F(IdleInhibitOnABus, APortalWithoutInhibitLeavesItToTheScreenSaverFromThenO
     startScreenSaver();
     DBusIdleInhibit inhibit(app(), QStringLiteral("Vantrel"));
     inhibit.startInhibit();
-    ASSERT_TRUE(asked(2)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(2));
     settle();
     inhibit.stopInhibit();
     inhibit.startInhibit();
-    ASSERT_TRUE(asked(4)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(4));
     settle();
     inhibit.stopInhibit();
-    ASSERT_TRUE(asked(5)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(5));
     EXPECT_EQ(calls, (Calls{
                          portalInhibit,
-                         "screen saver Inhibit 'Vantrel' reason 'A schedule is running': 1",
-                         "screen saver UnInhibit 1",
-                         "screen saver Inhibit 'Vantrel' reason 'A schedule is running': 2",
-                         "screen saver UnInhibit 2",
+                         screenSaverInhibit(1),
+                         screenSaverUnInhibit(1),
+                         screenSaverInhibit(2),
+                         screenSaverUnInhibit(2),
                      }));
 }
 
@@ -216,13 +229,13 @@ TEST_F(IdleInhibitOnABus, WithoutAPortalTheScreenSaverIsAsked) {
     startScreenSaver();
     DBusIdleInhibit inhibit(app(), QStringLiteral("Vantrel"));
     inhibit.startInhibit();
-    ASSERT_TRUE(asked(1)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(1));
     settle();
     inhibit.stopInhibit();
-    ASSERT_TRUE(asked(2)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(2));
     EXPECT_EQ(calls, (Calls{
-                         "screen saver Inhibit 'Vantrel' reason 'A schedule is running': 1",
-                         "screen saver UnInhibit 1",
+                         screenSaverInhibit(1),
+                         screenSaverUnInhibit(1),
                      }));
 }
 
@@ -235,7 +248,7 @@ TEST_F(IdleInhibitOnABus, ARequestAnsweredAfterTheRunStoppedIsClosedAtOnce) {
     inhibit.startInhibit();
     inhibit.stopInhibit();
     _portal->answerHeld();
-    ASSERT_TRUE(asked(2)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(2));
     EXPECT_EQ(calls, (Calls{portalInhibit, firstRequestClosed})) << "asked once, closed once";
 }
 
@@ -262,7 +275,7 @@ TEST_F(IdleInhibitOnABus, GoingAwayClosesTheRequest) {
         ASSERT_TRUE(asked(1));
         settle();
     }
-    ASSERT_TRUE(asked(2)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(2));
     EXPECT_EQ(calls.back(), firstRequestClosed);
 }
 
@@ -276,7 +289,7 @@ TEST_F(IdleInhibitOnABus, WithNothingToAskTheRunGoesOnAndALaterScreenSaverIsAske
 
     startScreenSaver();
     inhibit.startInhibit();
-    ASSERT_TRUE(asked(1)) << calls.join('\n').toStdString();
+    ASSERT_TRUE(asked(1));
 }
 
 TEST(IdleInhibit, ABusThatIsNotConnectedAsksNothing) {
