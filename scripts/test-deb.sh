@@ -19,10 +19,12 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$package" "$root"
 
-# Lintian warns that it runs as root; that line is no finding about the package.
-lintian --fail-on error,warning --pedantic "$package" 2>&1 | grep -v 'running with root privileges' ||
-    true
-if ! lintian --fail-on error,warning "$package" >/dev/null 2>&1; then
+# One run: every finding shown, pedantic ones too, and only errors and warnings fail. Lintian
+# warns that it runs as root; that line is no finding about the package.
+lintian_status=0
+lintian --fail-on error,warning --pedantic "$package" >build/lintian.log 2>&1 || lintian_status=$?
+grep -v 'running with root privileges' build/lintian.log || true
+if [ "$lintian_status" -ne 0 ]; then
     echo "lintian: errors or warnings (fix them, or override each with its reason in debian/)"
     status=1
 fi

@@ -37,6 +37,27 @@ public:
         , window(program.waitForWindow())
         , accessibility(session, QStringLiteral("Vantrel")) {}
 
+    // Whether the window is mapped and the program is on the accessibility bus.
+    testing::AssertionResult up() const {
+        if (window == 0) {
+            return testing::AssertionFailure() << "no window";
+        }
+        if (!accessibility.ready()) {
+            return testing::AssertionFailure() << "the program is not on the accessibility bus";
+        }
+        return testing::AssertionSuccess();
+    }
+    // Whether the program is up and shows the control named `control`, waiting for it.
+    testing::AssertionResult shows(const QString& control) {
+        testing::AssertionResult result = up();
+        if (result && !accessibility.waitFor(control).has_value()) {
+            result = testing::AssertionFailure()
+                     << control.toStdString() << " is not shown; shown are "
+                     << shown(accessibility);
+        }
+        return result;
+    }
+
     Program program;
     std::uint32_t window;
     Accessibility accessibility;
@@ -69,10 +90,7 @@ void fillIn(TestSession& session, Accessibility& accessibility, const QString& f
 TEST(Keys, ReachTheScheduleWithoutAClick) {
     TestSession session(/*withSessionBus=*/true);
     Running running(session);
-    ASSERT_NE(running.window, 0u);
-    ASSERT_TRUE(running.accessibility.ready());
-    ASSERT_TRUE(running.accessibility.waitFor(scheduleTab).has_value())
-        << shown(running.accessibility);
+    ASSERT_TRUE(running.shows(scheduleTab));
 
     session.xdotool({"key", "ctrl+a"});
     EXPECT_TRUE(running.accessibility.waitFor(nameField, QStringLiteral("text")).has_value())
@@ -115,8 +133,7 @@ TEST_P(CompactMode, KeepsItsWindowAndItsKeysBothWays) {
     }
     ASSERT_TRUE(session.storeSchedules(talkWithTwoSegments));
     Running running(session);
-    ASSERT_NE(running.window, 0u);
-    ASSERT_TRUE(running.accessibility.ready());
+    ASSERT_TRUE(running.up());
     Accessibility& a11y = running.accessibility;
     X11Probe& x11 = session.x11();
 
@@ -182,10 +199,8 @@ INSTANTIATE_TEST_SUITE_P(WindowManagers, CompactMode, testing::Values(false, tru
 TEST(Dialogs, AreTransientForTheProgramsWindow) {
     TestSession session(/*withSessionBus=*/true);
     Running running(session);
-    ASSERT_NE(running.window, 0u);
-    ASSERT_TRUE(running.accessibility.ready());
+    ASSERT_TRUE(running.shows(scheduleTab));
     Accessibility& a11y = running.accessibility;
-    ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
 
     struct Row {
         QStringList entryKeys;
@@ -233,10 +248,8 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
     TestSession session(/*withSessionBus=*/true);
     {
         Running running(session);
-        ASSERT_NE(running.window, 0u);
-        ASSERT_TRUE(running.accessibility.ready());
+        ASSERT_TRUE(running.shows(scheduleTab));
         Accessibility& a11y = running.accessibility;
-        ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
 
         addIntro(session, a11y);
 
@@ -257,8 +270,7 @@ TEST(Schedule, ASegmentSavedThroughTheWindowIsStoredAndOpensAtTheNextStart) {
     }
 
     Running again(session);
-    ASSERT_NE(again.window, 0u);
-    ASSERT_TRUE(again.accessibility.ready());
+    ASSERT_TRUE(again.up());
     EXPECT_TRUE(waitUntil([&] { return showsText(again.accessibility, QStringLiteral("Intro")); }))
         << "the saved segment is not shown at the next start; shown are "
         << shown(again.accessibility);
@@ -323,10 +335,8 @@ TEST(Schedule, TwoProgramsSavingAtOnceBothKeepTheirSave) {
 TEST(Closing, AScheduleThatWasNeverSavedAsksFirst) {
     TestSession session(/*withSessionBus=*/true);
     Running running(session);
-    ASSERT_NE(running.window, 0u);
-    ASSERT_TRUE(running.accessibility.ready());
+    ASSERT_TRUE(running.shows(scheduleTab));
     Accessibility& a11y = running.accessibility;
-    ASSERT_TRUE(a11y.waitFor(scheduleTab).has_value()) << shown(a11y);
     addIntro(session, a11y);
 
     // Cancel keeps the window, and the segment in it.
@@ -396,10 +406,8 @@ TEST(Schedule, ASaveAfterALoadAsksBeforeItReplacesAnotherSchedule) {
     TestSession session(/*withSessionBus=*/true);
     ASSERT_TRUE(session.storeSchedules(twoSchedules));
     Running running(session);
-    ASSERT_NE(running.window, 0u);
-    ASSERT_TRUE(running.accessibility.ready());
+    ASSERT_TRUE(running.shows(QStringLiteral("Roadmap")));
     Accessibility& a11y = running.accessibility;
-    ASSERT_TRUE(a11y.waitFor(QStringLiteral("Roadmap")).has_value()) << shown(a11y);
 
     // With no window manager to give the keyboard back to the window after a dialog, the menu
     // (which takes the keyboard itself) opens the dialogs, and their buttons are clicked.
