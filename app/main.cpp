@@ -376,7 +376,7 @@ TimerView* MyHomePage::_makeTimerView(QWidget* parent) {
     _timerView = new TimerView(
         *_schedule, [this] { toggleSize(); }, parent, _wallClock);
     _timerView->setObjectName(QStringLiteral("timerView"));
-    // The desktop shows the run as the view does, from the same readings.
+    // The desktop looks at the run each time the view has shown it.
     connect(_timerView, &TimerView::refreshed, _desktopStatus, &DesktopStatus::update);
     return _timerView;
 }

@@ -29,7 +29,7 @@ SegmentProgress segmentProgress(std::int64_t secondsLeft, saturating::Wide plann
     return reading;
 }
 
-std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
+std::optional<SegmentProgress> segmentProgress(const Schedule& schedule, Duration timeLeft) {
     const TimerPtr current = schedule.currentSegment();
     if (!current) {
         return std::nullopt;
@@ -38,7 +38,6 @@ std::optional<SegmentProgress> segmentProgress(const Schedule& schedule) {
     if (planned == 0) {
         return std::nullopt;
     }
-    return segmentProgress(
-        std::chrono::duration_cast<std::chrono::seconds>(schedule.timeLeftCurrentSegment()).count(),
-        planned);
+    return segmentProgress(std::chrono::duration_cast<std::chrono::seconds>(timeLeft).count(),
+                           planned);
 }

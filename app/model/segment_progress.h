@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "model/saturating.h"
+#include "model/stopwatch.h"
 
 class Schedule;
 class Timer;
@@ -32,6 +33,7 @@ saturating::Wide plannedSeconds(const Timer& segment);
 // `planned` seconds, which is not 0.
 SegmentProgress segmentProgress(std::int64_t secondsLeft, saturating::Wide planned);
 
-// The reading of the bar for the schedule's current segment now; nothing when there is no
+// The reading of the bar for the schedule's current segment, of which `timeLeft` is left (read
+// once by the caller, which shows the countdown from the same reading); nothing when there is no
 // current segment or its plan is zero seconds long, for which the bar keeps what it showed.
-std::optional<SegmentProgress> segmentProgress(const Schedule& schedule);
+std::optional<SegmentProgress> segmentProgress(const Schedule& schedule, Duration timeLeft);

@@ -14,7 +14,7 @@ namespace {
 // out: the next whole second left at which the hundredths, the level or overtime differ from
 // those of now. Nothing when nothing will change by itself: no running segment, a plan of zero
 // seconds, or overtime, from which on it all stays.
-std::optional<Duration> untilTheTaskbarChanges(const Schedule& schedule) {
+std::optional<Duration> untilTheTaskbarChanges(const Schedule& schedule, Duration left) {
     const TimerPtr current = schedule.currentSegment();
     if (!current || !current->isRunning()) {
         return std::nullopt;
@@ -23,7 +23,6 @@ std::optional<Duration> untilTheTaskbarChanges(const Schedule& schedule) {
     if (planned == 0) {
         return std::nullopt;
     }
-    const Duration left = schedule.timeLeftCurrentSegment();
     const std::int64_t secondsLeft = std::chrono::duration_cast<std::chrono::seconds>(left).count();
     const auto shownAt = [planned](std::int64_t seconds) {
         return TaskbarProgress::of(segmentProgress(seconds, planned));
@@ -90,7 +89,9 @@ void DesktopStatus::update() {
         }
     }
 
-    if (const std::optional<SegmentProgress> reading = segmentProgress(schedule)) {
+    // One reading of the time left for the bar and for when to look again.
+    const Duration left = schedule.timeLeftCurrentSegment();
+    if (const std::optional<SegmentProgress> reading = segmentProgress(schedule, left)) {
         _lastReading = reading;
     }
     TaskbarProgress progress;
@@ -111,7 +112,7 @@ void DesktopStatus::update() {
         return;
     }
     std::chrono::milliseconds wait = longestOwnLook;
-    if (const std::optional<Duration> until = untilTheTaskbarChanges(schedule)) {
+    if (const std::optional<Duration> until = untilTheTaskbarChanges(schedule, left)) {
         wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(*until), shortestOwnLook,
                           longestOwnLook);
     }

@@ -389,7 +389,7 @@ void TimerView::refresh() {
     _setForecast(forecast(_schedule, left));
 
     // A segment planned at zero length has no fraction left: the bar keeps what it showed.
-    if (const std::optional<SegmentProgress> reading = segmentProgress(_schedule)) {
+    if (const std::optional<SegmentProgress> reading = segmentProgress(_schedule, left)) {
         _setProgress(reading->fraction, reading->level);
     }
 

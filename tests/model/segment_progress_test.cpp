@@ -64,7 +64,8 @@ TEST_P(SegmentProgressOf, OneRunningSegment) {
     schedule.append(std::make_shared<Timer>("Talk", c.minutes, c.seconds, clock));
     schedule.start();
     clock.advance(c.run);
-    const std::optional<SegmentProgress> reading = segmentProgress(schedule);
+    const std::optional<SegmentProgress> reading =
+        segmentProgress(schedule, schedule.timeLeftCurrentSegment());
     ASSERT_EQ(reading.has_value(), c.expected.has_value());
     if (reading) {
         EXPECT_DOUBLE_EQ(reading->fraction, c.expected->fraction);
@@ -82,11 +83,13 @@ TEST(SegmentProgress, WithoutACurrentSegmentThereIsNoReading) {
     ManualClock clock;
     Schedule schedule(clock);
     schedule.start();
-    EXPECT_FALSE(segmentProgress(schedule).has_value()) << "an empty schedule";
+    EXPECT_FALSE(segmentProgress(schedule, schedule.timeLeftCurrentSegment()).has_value())
+        << "an empty schedule";
     schedule.append(std::make_shared<Timer>("Talk", 5, 0, clock));
     schedule.advance();
     schedule.remove(0);
-    EXPECT_FALSE(segmentProgress(schedule).has_value()) << "the current segment was removed";
+    EXPECT_FALSE(segmentProgress(schedule, schedule.timeLeftCurrentSegment()).has_value())
+        << "the current segment was removed";
 }
 
 } // namespace
