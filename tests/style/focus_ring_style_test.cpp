@@ -15,14 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "test_theme.h"
+
 #include "theme.h"
 
 namespace {
-
-const MaterialTheme& material() {
-    static const MaterialTheme theme(TextTheme::fromBase(QApplication::font()));
-    return theme;
-}
 
 // A window of controls in a column, with room around each for the ring.
 struct Window {
@@ -64,7 +61,7 @@ void tab() {
 class FocusRingStyleTest : public testing::Test {
 protected:
     void SetUp() override {
-        applyTheme(material().light());
+        applyTheme(testMaterial().light());
         ASSERT_NE(FocusRingStyle::ofApplication(), nullptr);
         style().setFocusVisible(false);
     }
@@ -191,9 +188,9 @@ TEST_F(FocusRingStyleTest, TabsGetTheRingInsideTheCurrentTab) {
 
 TEST_F(FocusRingStyleTest, TheRingTakesTheThemesSecondaryColour) {
     EXPECT_EQ(style().ringColor(), ColorScheme::light().secondary);
-    applyTheme(material().dark());
+    applyTheme(testMaterial().dark());
     EXPECT_EQ(style().ringColor(), ColorScheme::dark().secondary);
-    applyTheme(material().light());
+    applyTheme(testMaterial().light());
 }
 
 } // namespace

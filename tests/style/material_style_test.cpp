@@ -12,24 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include "test_theme.h"
+
 #include "style/icons.h"
 #include "theme.h"
 
 namespace {
 
-const MaterialTheme& material() {
-    static const MaterialTheme theme(TextTheme::fromBase(QApplication::font()));
-    return theme;
-}
-
-QImage render(QWidget& widget) {
-    widget.ensurePolished();
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
 class MaterialStyleTest : public testing::Test {
 protected:
-    void SetUp() override { applyTheme(material().light()); }
+    void SetUp() override { applyTheme(testMaterial().light()); }
     const ColorScheme& colors() const { return ColorScheme::light(); }
 };
 
@@ -97,16 +89,16 @@ TEST_F(MaterialStyleTest, ButtonsDrawTheirStateOverTheirContainer) {
     button.resize(120, 40);
     button.show();
     const QPoint inside(8, 20);
-    EXPECT_EQ(render(button).pixelColor(inside), colors().primary);
+    EXPECT_EQ(rendered(button).pixelColor(inside), colors().primary);
     button.setDown(true);
-    EXPECT_EQ(render(button).pixelColor(inside),
+    EXPECT_EQ(rendered(button).pixelColor(inside),
               layeredColor(colors().primary, colors().onPrimary, 0.12));
     button.setDown(false);
     button.setEnabled(false);
     // Disabled, the container is onSurface at 12 % over the page.
-    EXPECT_NE(render(button).pixelColor(inside), colors().primary);
+    EXPECT_NE(rendered(button).pixelColor(inside), colors().primary);
     // The corners are round: the pill's corner shows what is behind it.
-    EXPECT_NE(render(button).pixelColor(0, 0), colors().primary);
+    EXPECT_NE(rendered(button).pixelColor(0, 0), colors().primary);
 }
 
 // ---- Text fields --------------------------------------------------------------------------
@@ -139,10 +131,10 @@ TEST_F(MaterialStyleTest, AFailedCheckTurnsTheFieldsLineToTheErrorColour) {
     field.resize(200, 40);
     field.show();
     const QPoint line(100, 39);
-    EXPECT_EQ(render(field).pixelColor(line), colors().onSurfaceVariant);
+    EXPECT_EQ(rendered(field).pixelColor(line), colors().onSurfaceVariant);
     setStyleProperty(&field, "error", true);
-    EXPECT_EQ(render(field).pixelColor(line), colors().error);
-    EXPECT_EQ(render(field).pixelColor(100, 20), colors().surfaceContainerHighest);
+    EXPECT_EQ(rendered(field).pixelColor(line), colors().error);
+    EXPECT_EQ(rendered(field).pixelColor(100, 20), colors().surfaceContainerHighest);
 }
 
 // ---- Tabs and menus -----------------------------------------------------------------------
@@ -157,7 +149,7 @@ TEST_F(MaterialStyleTest, TheSelectedTabAloneHasTheIndicator) {
     tabs.resize(300, tabs.sizeHint().height());
     tabs.show();
     EXPECT_EQ(tabs.tabRect(0).height(), 48) << "a 45 px label over a 3 px indicator";
-    const QImage image = render(tabs);
+    const QImage image = rendered(tabs);
     const int bottom = tabs.height() - 1;
     EXPECT_EQ(image.pixelColor(tabs.tabRect(1).center().x(), bottom), colors().primary);
     EXPECT_EQ(image.pixelColor(tabs.tabRect(1).center().x(), bottom - 2), colors().primary);
@@ -194,7 +186,7 @@ TEST_F(MaterialStyleTest, ToneTextStyleAndButtonColoursFollowAChangeOfTheme) {
     button.ensurePolished();
     ASSERT_EQ(label.palette().color(label.foregroundRole()), ColorScheme::light().error);
 
-    applyTheme(material().dark());
+    applyTheme(testMaterial().dark());
     EXPECT_EQ(label.palette().color(label.foregroundRole()), ColorScheme::dark().error);
     EXPECT_EQ(label.font().pixelSize(), 24);
     EXPECT_EQ(button.palette().color(QPalette::ButtonText),
@@ -203,7 +195,7 @@ TEST_F(MaterialStyleTest, ToneTextStyleAndButtonColoursFollowAChangeOfTheme) {
     // A property taken away gives the widget back what it inherits.
     setStyleProperty(&label, "tone", QVariant());
     EXPECT_EQ(label.palette().color(label.foregroundRole()), ColorScheme::dark().onSurface);
-    applyTheme(material().light());
+    applyTheme(testMaterial().light());
 }
 
 TEST_F(MaterialStyleTest, AWindowAlreadyOpenTakesTheNewColoursAtOnce) {
@@ -213,10 +205,10 @@ TEST_F(MaterialStyleTest, AWindowAlreadyOpenTakesTheNewColoursAtOnce) {
     ASSERT_EQ(list->palette().color(QPalette::Base), ColorScheme::light().surface);
     // No turn of the event loop in between: a window the toolkit tells late, or never (one
     // inside a window of the host's own), must not keep the old colours.
-    applyTheme(material().dark());
+    applyTheme(testMaterial().dark());
     EXPECT_EQ(list->palette().color(QPalette::Base), ColorScheme::dark().surface);
     EXPECT_EQ(list->viewport()->palette().color(QPalette::Base), ColorScheme::dark().surface);
-    applyTheme(material().light());
+    applyTheme(testMaterial().light());
     EXPECT_EQ(list->palette().color(QPalette::Base), ColorScheme::light().surface);
 }
 
@@ -229,7 +221,7 @@ TEST_F(MaterialStyleTest, SurfacesDrawTheirRoleBehindTheirChildren) {
         setStyleProperty(&widget, "surface", QString::fromLatin1(surface));
         widget.resize(120, 80);
         widget.show();
-        EXPECT_EQ(render(widget).pixelColor(60, 40), color) << surface;
+        EXPECT_EQ(rendered(widget).pixelColor(60, 40), color) << surface;
     }
 }
 

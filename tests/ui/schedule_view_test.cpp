@@ -18,6 +18,7 @@
 #include <QToolTip>
 
 #include "manual_clock.h"
+#include "test_theme.h"
 #include "theme.h"
 #include "ui/timer_edit.h"
 #include "ui/timer_info.h"
@@ -118,7 +119,7 @@ private Q_SLOTS:
 };
 
 void ScheduleViewTest::initTestCase() {
-    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+    applyTheme(testMaterial().light());
 }
 
 void ScheduleViewTest::rowsShowNameAndPlannedLength() {

@@ -11,6 +11,7 @@
 
 #include "manual_clock.h"
 #include "schedule.h"
+#include "test_theme.h"
 #include "theme.h"
 #include "ui/schedule_view.h"
 
@@ -65,7 +66,7 @@ struct Fixture {
 } // namespace
 
 void SummaryViewTest::initTestCase() {
-    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+    applyTheme(testMaterial().light());
 }
 
 void SummaryViewTest::emptyScheduleHasNoRows() {

@@ -11,20 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include "test_theme.h"
+
 #include "style/icons.h"
 #include "style/material_style.h"
 
 namespace {
-
-const MaterialTheme& material() {
-    static const MaterialTheme theme(TextTheme::fromBase(QApplication::font()));
-    return theme;
-}
-
-QImage render(QWidget& widget) {
-    widget.ensurePolished();
-    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 bool contains(const QImage& image, const QColor& color) {
     for (int y = 0; y < image.height(); ++y) {
@@ -132,7 +124,7 @@ struct ThemeCase {
 class InstalledTheme : public testing::TestWithParam<ThemeCase> {
 protected:
     void SetUp() override {
-        _theme = GetParam().dark ? material().dark() : material().light();
+        _theme = GetParam().dark ? testMaterial().dark() : testMaterial().light();
         applyTheme(_theme);
     }
     Theme _theme;
@@ -153,7 +145,7 @@ TEST_P(InstalledTheme, PageTextAndAppBarTakeTheirRoles) {
     page.setAutoFillBackground(true);
     page.show();
 
-    const QImage image = render(page);
+    const QImage image = rendered(page);
     EXPECT_EQ(image.pixelColor(100, 190), QColor::fromRgb(c.page));
     EXPECT_EQ(image.pixelColor(appBar->geometry().center()), QColor::fromRgb(c.appBar));
     EXPECT_EQ(body->palette().color(body->foregroundRole()), QColor::fromRgb(c.text));
@@ -166,7 +158,7 @@ TEST_P(InstalledTheme, EveryTextStyleDrawsInTheBodyTextColour) {
         QLabel label(QStringLiteral("Hm"));
         setStyleProperty(&label, "textStyle", QString::fromLatin1(style.name));
         label.show();
-        const QImage image = render(label);
+        const QImage image = rendered(label);
         EXPECT_EQ(label.palette().color(label.foregroundRole()), text) << style.name;
         EXPECT_EQ(label.font().pixelSize(), (_theme.text.*style.font).pixelSize()) << style.name;
         // Large glyphs have solid strokes: their inside is exactly the text colour.
@@ -181,7 +173,7 @@ TEST_P(InstalledTheme, ErrorToneDrawsInTheErrorColour) {
     setStyleProperty(&label, "textStyle", QStringLiteral("headlineSmall"));
     setStyleProperty(&label, "tone", QStringLiteral("error"));
     label.show();
-    EXPECT_TRUE(contains(render(label), _theme.colors.error));
+    EXPECT_TRUE(contains(rendered(label), _theme.colors.error));
     EXPECT_EQ(label.palette().color(label.foregroundRole()), _theme.colors.error);
 }
 
@@ -196,7 +188,7 @@ TEST_P(InstalledTheme, ProgressBarShowsItsLevelAlongItsWholeLength) {
     bar.show();
     const ColorScheme& s = _theme.colors;
     const auto pixel = [&bar](int x) {
-        return render(bar).pixelColor(x, 4);
+        return rendered(bar).pixelColor(x, 4);
     };
     for (const auto& [level, color] : {std::pair{"red", QColor(0xF4, 0x43, 0x36)},
                                        {"yellow", QColor(0xFF, 0xEB, 0x3B)},
@@ -226,13 +218,13 @@ TEST_P(InstalledTheme, IconsTakeTheColourOfTheButtonThatDrawsThem) {
     setStyleProperty(&filled, "buttonStyle", QStringLiteral("filled"));
     filled.resize(80, 40);
     filled.show();
-    EXPECT_TRUE(contains(render(filled), _theme.colors.onPrimary));
+    EXPECT_TRUE(contains(rendered(filled), _theme.colors.onPrimary));
 
     QPushButton icon(materialIcon(IconName::Stop), QString());
     setStyleProperty(&icon, "buttonStyle", QStringLiteral("icon"));
     icon.show();
-    EXPECT_TRUE(contains(render(icon), _theme.colors.onSurfaceVariant));
-    EXPECT_FALSE(contains(render(icon), _theme.colors.onPrimary));
+    EXPECT_TRUE(contains(rendered(icon), _theme.colors.onSurfaceVariant));
+    EXPECT_FALSE(contains(rendered(icon), _theme.colors.onPrimary));
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, InstalledTheme,
@@ -297,25 +289,25 @@ TEST(Icons, AKeptPictureIsDrawnAtTheDevicesOwnResolution) {
 }
 
 TEST(Icons, FollowAChangeOfThemeAndTheDisabledState) {
-    applyTheme(material().light());
+    applyTheme(testMaterial().light());
     QPushButton button(materialIcon(IconName::Stop), QString());
     setStyleProperty(&button, "buttonStyle", QStringLiteral("filled"));
     button.resize(80, 40);
     button.show();
-    EXPECT_TRUE(contains(render(button), ColorScheme::light().onPrimary));
+    EXPECT_TRUE(contains(rendered(button), ColorScheme::light().onPrimary));
 
-    applyTheme(material().dark());
-    EXPECT_TRUE(contains(render(button), ColorScheme::dark().onPrimary));
-    EXPECT_FALSE(contains(render(button), ColorScheme::light().onPrimary));
+    applyTheme(testMaterial().dark());
+    EXPECT_TRUE(contains(rendered(button), ColorScheme::dark().onPrimary));
+    EXPECT_FALSE(contains(rendered(button), ColorScheme::light().onPrimary));
 
     button.setEnabled(false);
-    EXPECT_FALSE(contains(render(button), ColorScheme::dark().onPrimary));
+    EXPECT_FALSE(contains(rendered(button), ColorScheme::dark().onPrimary));
 }
 
 // ---- Switching themes ---------------------------------------------------------------------
 
 TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {
-    ThemeSwitcher switcher(material());
+    ThemeSwitcher switcher(testMaterial());
     QSignalSpy applied(&switcher, &ThemeSwitcher::themeApplied);
     switcher.setDark(true);
     EXPECT_FALSE(switcher.isAnimating());
@@ -341,7 +333,7 @@ TEST(ThemeSwitcher, AppliesTheFirstThemeAtOnceAndAnimatesAChange) {
 }
 
 TEST(ThemeSwitcher, AChangeBackDuringAnAnimationEndsOnTheThemeAskedLast) {
-    ThemeSwitcher switcher(material());
+    ThemeSwitcher switcher(testMaterial());
     switcher.setDark(false);
     QSignalSpy applied(&switcher, &ThemeSwitcher::themeApplied);
     switcher.setDark(true);
@@ -354,7 +346,7 @@ TEST(ThemeSwitcher, AChangeBackDuringAnAnimationEndsOnTheThemeAskedLast) {
 }
 
 TEST(ThemeSwitcher, WithoutAnimationEveryChangeIsImmediate) {
-    ThemeSwitcher switcher(material());
+    ThemeSwitcher switcher(testMaterial());
     switcher.setAnimated(false);
     switcher.setDark(false);
     switcher.setDark(true);

@@ -15,6 +15,7 @@
 
 #include "manual_clock.h"
 #include "posted_events.h"
+#include "test_theme.h"
 #include "theme.h"
 #include "ui/widgets/bottom_sheet.h"
 
@@ -98,7 +99,7 @@ private Q_SLOTS:
 
 void TimerEditTest::initTestCase() {
     // The controls at the sizes the application's style gives them.
-    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+    applyTheme(testMaterial().light());
 }
 
 void TimerEditTest::opensEmptyForANewSegment() {

@@ -19,6 +19,7 @@
 #include "actions.h"
 #include "manual_clock.h"
 #include "schedule.h"
+#include "test_theme.h"
 #include "theme.h"
 
 using namespace std::chrono_literals;
@@ -110,7 +111,7 @@ struct Fixture {
 } // namespace
 
 void TimerViewTest::initTestCase() {
-    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+    applyTheme(testMaterial().light());
 }
 
 void TimerViewTest::countdownOfAJustStartedSegment() {

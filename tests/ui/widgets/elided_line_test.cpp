@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTest>
 
+#include "test_theme.h"
 #include "theme.h"
 
 // A row's line drawn by drawElidedLine must be the very pixels drawText draws of what elidedText
@@ -81,7 +82,7 @@ void ElidedLineTest::drawsWhatDrawTextDrawsOfTheElidedText() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    applyTheme(MaterialTheme(TextTheme::fromBase(QApplication::font())).light());
+    applyTheme(testMaterial().light());
     ElidedLineTest test;
     return QTest::qExec(&test, argc, argv);
 }
