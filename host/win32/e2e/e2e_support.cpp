@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace e2e {
 
@@ -282,6 +283,21 @@ Capture CaptureClient(HWND window) {
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return capture;
+}
+
+bool ChangesFrom(HWND window, const Capture& before) {
+    return WaitUntil([&] { return CaptureClient(window).pixels != before.pixels; });
+}
+
+bool Settles(HWND window) {
+    Capture last = CaptureClient(window);
+    return WaitUntil([&] {
+        ::Sleep(200);
+        Capture now = CaptureClient(window);
+        const bool same = now.pixels == last.pixels;
+        last = std::move(now);
+        return same;
+    });
 }
 
 int Lightness(std::uint32_t colour) {

@@ -99,6 +99,10 @@ struct Capture {
     int Colours(int limit = 16) const;
 };
 Capture CaptureClient(HWND window);
+// The capture has changed from `before`: a step of the page has been drawn.
+bool ChangesFrom(HWND window, const Capture& before);
+// The page has stopped moving: two captures a moment apart are the same.
+bool Settles(HWND window);
 // Perceived lightness 0-255 of a colour.
 int Lightness(std::uint32_t colour);
 
