@@ -28,16 +28,6 @@ std::wstring Environment(const wchar_t* name) {
     return value;
 }
 
-std::wstring RoamingAppData() {
-    wchar_t* folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder))) {
-        path = folder;
-    }
-    ::CoTaskMemFree(folder);
-    return path;
-}
-
 struct ProcessWindow {
     DWORD processId;
     std::wstring title;
@@ -81,13 +71,23 @@ std::string ReadFile(const std::wstring& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
+    wchar_t* folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &folder))) {
+        path = folder;
+    }
+    ::CoTaskMemFree(folder);
+    return path;
+}
+
 std::wstring SchedulesFile() {
-    return RoamingAppData() + L"\\Brellix\\vantrel\\Schedules.json";
+    return KnownFolder(FOLDERID_RoamingAppData) + L"\\Brellix\\vantrel\\Schedules.json";
 }
 
 void ForgetSchedules() {
     std::error_code ignored;
-    std::filesystem::remove_all(RoamingAppData() + L"\\Brellix", ignored);
+    std::filesystem::remove_all(KnownFolder(FOLDERID_RoamingAppData) + L"\\Brellix", ignored);
 }
 
 void WriteSchedules(const std::string& bytes) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,8 @@ std::wstring InstalledFolder();
 std::string ReadFixture(const wchar_t* variable);
 
 std::string ReadFile(const std::wstring& path);
+// A known folder of the user the tests run as; empty when the system has none.
+std::wstring KnownFolder(REFKNOWNFOLDERID id);
 // %APPDATA%\Brellix\vantrel\Schedules.json of the user the tests run as.
 std::wstring SchedulesFile();
 // Removes the program's folder of stored schedules.
