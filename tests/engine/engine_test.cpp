@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>
