@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 

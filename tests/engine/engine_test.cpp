@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QStandardPaths>
 #include <QWidget>
 
 #include <gtest/gtest.h>

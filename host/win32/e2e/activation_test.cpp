@@ -15,7 +15,9 @@
 
 namespace {
 
+using e2e::ChangesFrom;
 using e2e::Program;
+using e2e::Settles;
 
 // Places on the page, in logical pixels of the client area (at 96 DPI, where these tests run).
 constexpr POINT timerTab{198, 80};
@@ -46,24 +48,11 @@ std::uint32_t PixelAt(HWND window, POINT point) {
     return x < capture.width && y < capture.height ? capture.At(x, y) : 0xFFFFFFFFU;
 }
 
-// The page has stopped moving: two captures a moment apart are the same.
-bool Settles(HWND window) {
-    e2e::Capture last = e2e::CaptureClient(window);
-    return e2e::WaitUntil([&] {
-        ::Sleep(200);
-        e2e::Capture now = e2e::CaptureClient(window);
-        const bool same = now.pixels == last.pixels;
-        last = std::move(now);
-        return same;
-    });
-}
-
 // Clicks a place of the page and waits for the page to show what the click did.
 bool ClickAndSettle(HWND window, POINT point) {
     const e2e::Capture before = e2e::CaptureClient(window);
     e2e::Click(window, point.x, point.y);
-    return e2e::WaitUntil([&] { return e2e::CaptureClient(window).pixels != before.pixels; }) &&
-           Settles(window);
+    return ChangesFrom(window, before) && Settles(window);
 }
 
 HWND ViewOf(HWND window) {
@@ -260,8 +249,7 @@ HOST_TEST(KeysWorkAfterTheSheetTheMenusAClickAndCompactMode) {
         // Space starts the countdown, the one thing the compact window shows.
         const e2e::Capture compact = e2e::CaptureClient(window);
         e2e::PressKeys({VK_SPACE});
-        HOST_CHECK(
-            e2e::WaitUntil([&] { return e2e::CaptureClient(window).pixels != compact.pixels; }));
+        HOST_CHECK(ChangesFrom(window, compact));
         e2e::PressKeys({VK_SPACE});
         e2e::PressKeys({VK_CONTROL, VK_SHIFT, 'M'});
         HOST_REQUIRE(e2e::WaitUntil([&] { return e2e::OuterBounds(window) == full; }));

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <system_error>
+#include <utility>
 
 namespace e2e {
 
@@ -25,16 +26,6 @@ std::wstring Environment(const wchar_t* name) {
     std::wstring value(size, L'\0');
     value.resize(::GetEnvironmentVariableW(name, value.data(), size));
     return value;
-}
-
-std::wstring RoamingAppData() {
-    wchar_t* folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &folder))) {
-        path = folder;
-    }
-    ::CoTaskMemFree(folder);
-    return path;
 }
 
 struct ProcessWindow {
@@ -80,13 +71,23 @@ std::string ReadFile(const std::wstring& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+std::wstring KnownFolder(REFKNOWNFOLDERID id) {
+    wchar_t* folder = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &folder))) {
+        path = folder;
+    }
+    ::CoTaskMemFree(folder);
+    return path;
+}
+
 std::wstring SchedulesFile() {
-    return RoamingAppData() + L"\\Brellix\\vantrel\\Schedules.json";
+    return KnownFolder(FOLDERID_RoamingAppData) + L"\\Brellix\\vantrel\\Schedules.json";
 }
 
 void ForgetSchedules() {
     std::error_code ignored;
-    std::filesystem::remove_all(RoamingAppData() + L"\\Brellix", ignored);
+    std::filesystem::remove_all(KnownFolder(FOLDERID_RoamingAppData) + L"\\Brellix", ignored);
 }
 
 void WriteSchedules(const std::string& bytes) {
@@ -282,6 +283,21 @@ Capture CaptureClient(HWND window) {
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
     return capture;
+}
+
+bool ChangesFrom(HWND window, const Capture& before) {
+    return WaitUntil([&] { return CaptureClient(window).pixels != before.pixels; });
+}
+
+bool Settles(HWND window) {
+    Capture last = CaptureClient(window);
+    return WaitUntil([&] {
+        ::Sleep(200);
+        Capture now = CaptureClient(window);
+        const bool same = now.pixels == last.pixels;
+        last = std::move(now);
+        return same;
+    });
 }
 
 int Lightness(std::uint32_t colour) {

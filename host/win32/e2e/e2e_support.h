@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -24,6 +26,8 @@ std::wstring InstalledFolder();
 std::string ReadFixture(const wchar_t* variable);
 
 std::string ReadFile(const std::wstring& path);
+// A known folder of the user the tests run as; empty when the system has none.
+std::wstring KnownFolder(REFKNOWNFOLDERID id);
 // %APPDATA%\Brellix\vantrel\Schedules.json of the user the tests run as.
 std::wstring SchedulesFile();
 // Removes the program's folder of stored schedules.
@@ -99,6 +103,10 @@ struct Capture {
     int Colours(int limit = 16) const;
 };
 Capture CaptureClient(HWND window);
+// The capture has changed from `before`: a step of the page has been drawn.
+bool ChangesFrom(HWND window, const Capture& before);
+// The page has stopped moving: two captures a moment apart are the same.
+bool Settles(HWND window);
 // Perceived lightness 0-255 of a colour.
 int Lightness(std::uint32_t colour);
 

@@ -14,7 +14,9 @@
 
 namespace {
 
+using e2e::ChangesFrom;
 using e2e::Program;
+using e2e::Settles;
 
 // A point of the home page's empty list, in logical pixels of the client area.
 constexpr int listX = 200;
@@ -188,23 +190,6 @@ std::vector<std::uint32_t> Part(const e2e::Capture& capture, const RECT& part) {
 
 std::vector<std::uint32_t> Part(HWND window, const RECT& part) {
     return Part(e2e::CaptureClient(window), part);
-}
-
-// The capture has changed from `before`, and stays so: a step of the page has been drawn.
-bool ChangesFrom(HWND window, const e2e::Capture& before) {
-    return e2e::WaitUntil([&] { return e2e::CaptureClient(window).pixels != before.pixels; });
-}
-
-// The page has stopped moving: two captures a moment apart are the same.
-bool Settles(HWND window) {
-    e2e::Capture last = e2e::CaptureClient(window);
-    return e2e::WaitUntil([&] {
-        ::Sleep(200);
-        e2e::Capture now = e2e::CaptureClient(window);
-        const bool same = now.pixels == last.pixels;
-        last = std::move(now);
-        return same;
-    });
 }
 
 // How many pixel columns of the part hold something dark: in the light theme, text, where a

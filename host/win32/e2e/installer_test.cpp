@@ -27,22 +27,12 @@ constexpr const wchar_t* uninstallKey =
 constexpr PROPERTYKEY appUserModelIdKey{
     {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}}, 5};
 
-std::wstring KnownFolder(REFKNOWNFOLDERID id) {
-    wchar_t* folder = nullptr;
-    std::wstring path;
-    if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &folder))) {
-        path = folder;
-    }
-    ::CoTaskMemFree(folder);
-    return path;
-}
-
 std::wstring InstallFolder() {
-    return KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Vantrel";
+    return e2e::KnownFolder(FOLDERID_LocalAppData) + L"\\Programs\\Vantrel";
 }
 
 std::wstring Shortcut() {
-    return KnownFolder(FOLDERID_Programs) + L"\\Vantrel.lnk";
+    return e2e::KnownFolder(FOLDERID_Programs) + L"\\Vantrel.lnk";
 }
 
 bool Exists(const std::wstring& path) {

@@ -25,6 +25,15 @@ bool open(QtWindow& window) {
     return window.Open(QStringLiteral("Vantrel"), WindowPoint{10, 10}, WindowSize{400, 720});
 }
 
+// Runs the event loop until something ends it; ends it with 1 if nothing has in two seconds.
+int runLoop() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(2000);
+    return QApplication::exec();
+}
+
 QWidget* viewIn(QWidget* window) {
     const auto children = window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     return children.size() == 1 ? children.first() : nullptr;
@@ -138,11 +147,7 @@ TEST(EngineWindow, ClosingShutsTheEngineDownBeforeTheEventLoopEnds) {
     const QMetaObject::Connection quitting = QObject::connect(
         qApp, &QCoreApplication::aboutToQuit, [&] { order.emplace_back("loop ends"); });
     QTimer::singleShot(0, frame, [frame] { frame->close(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(2000);
-    EXPECT_EQ(QApplication::exec(), 0) << "the window's end ends the loop";
+    EXPECT_EQ(runLoop(), 0) << "the window's end ends the loop";
     QObject::disconnect(quitting);
     EXPECT_EQ(order, (std::vector<std::string>{"view destroyed", "loop ends"}));
     EXPECT_TRUE(frame.isNull());
@@ -172,11 +177,7 @@ TEST(EngineWindow, AWindowTheApplicationHoldsClosesOnceItLetsItGo) {
 
     // It lets the window go: the window closes, the engine shuts down and the loop ends.
     QTimer::singleShot(0, frame, [host] { host->closeWindow(); });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    guard.start(2000);
-    EXPECT_EQ(QApplication::exec(), 0) << "the window's end ends the loop";
+    EXPECT_EQ(runLoop(), 0) << "the window's end ends the loop";
     EXPECT_TRUE(frame.isNull());
     EXPECT_EQ(window.GetHandle(), nullptr);
     EXPECT_EQ(asked, 1);
